@@ -966,8 +966,18 @@ constexpr Ending kEndings[] = {
      }},
 };
 
-void CheckLeft(Sweep& s, std::int64_t moment, size_t crash_click, Image crashed, EndTally& tally,
-               std::vector<std::string>& problems);
+void CheckLeft(Sweep& s, std::int64_t moment, size_t crash_click, bool download_on_disk,
+               Image crashed, EndTally& tally, std::vector<std::string>& problems);
+
+// Whether the journal that a power cut now leaves lists the download.
+bool DownloadOnDisk(const Sweep& s) {
+  const std::string* text = s.memory.PeekOnDisk(s.fx.data / kJournalName);
+  std::vector<JournalRun> runs;
+  return text && ParseJournal(*text, runs) &&
+         std::any_of(runs.begin(), runs.end(), [](const JournalRun& r) {
+           return r.program == kFetchProgram && r.name == kDownloadRun;
+         });
+}
 
 // Ends the pipeline at call k (every call from k on fails and touches no
 // file), checks the state that each way of ending leaves, then starts afresh
@@ -979,8 +989,18 @@ std::vector<std::string> CrashAt(Sweep& s, std::int64_t k, Tally& tally) {
   s.memory.Load(s.before);
   s.faults.Reset();
   s.faults.CrashFrom(k);
+  // Whether the download's entry was on disk at some call before k: from
+  // then on it is put in place, whatever cuts it.
+  bool download_on_disk = false;
+  if (crash_click == 0) {
+    s.faults.FailWhere([&](std::string_view, const std::string&) {
+      download_on_disk = download_on_disk || DownloadOnDisk(s);
+      return 0;
+    });
+  }
   RunPipeline(s, s.fx, nullptr,
               [&](size_t i) { return i > crash_click ? Click::Stop : Click::Make; });
+  download_on_disk = crash_click == 0 && (download_on_disk || DownloadOnDisk(s));
   const std::string operation = s.faults.failed_operation();
   std::vector<Image> left;
   for (const Ending& e : kEndings) left.push_back(e.left(s));
@@ -991,7 +1011,8 @@ std::vector<std::string> CrashAt(Sweep& s, std::int64_t k, Tally& tally) {
     // A time of its own for each state's journal (TimeOfCrash).
     const std::int64_t moment =
         k * static_cast<std::int64_t>(std::size(kEndings)) + static_cast<std::int64_t>(e);
-    CheckLeft(s, moment, crash_click, std::move(left[e]), tally.endings[kEndings[e].name], found);
+    CheckLeft(s, moment, crash_click, download_on_disk, std::move(left[e]),
+              tally.endings[kEndings[e].name], found);
     for (const std::string& f : found) problems.push_back(std::string(kEndings[e].name) + ": " + f);
   }
   if (!problems.empty())
@@ -999,10 +1020,11 @@ std::vector<std::string> CrashAt(Sweep& s, std::int64_t k, Tally& tally) {
   return problems;
 }
 
-// Checks the state `crashed` that a run ended in click `crash_click` left,
-// and starts afresh from it unless a state the same was started from before.
-void CheckLeft(Sweep& s, std::int64_t moment, size_t crash_click, Image crashed, EndTally& tally,
-               std::vector<std::string>& problems) {
+// Checks the state `crashed` that a run ended in click `crash_click` left
+// (after the download's entry was on disk, as `download_on_disk` says), and
+// starts afresh from it unless a state the same was started from before.
+void CheckLeft(Sweep& s, std::int64_t moment, size_t crash_click, bool download_on_disk,
+               Image crashed, EndTally& tally, std::vector<std::string>& problems) {
   const std::string key = StateKey(s, crashed);
   const std::string journal_path = (s.fx.data / kJournalName).string();
   std::vector<JournalRun> runs;
@@ -1091,9 +1113,11 @@ void CheckLeft(Sweep& s, std::int64_t moment, size_t crash_click, Image crashed,
     problems.push_back("once volqfetch has taken the lock, " + std::to_string(raw_new) +
                        " raw files are of the new download and " + std::to_string(raw_before) +
                        " of the former one");
-  } else if (download && raw_new != s.writes[0].size()) {
-    // The journal lists a download once all its files are whole on disk.
-    problems.push_back("the journal lists the download, yet once volqfetch has completed it " +
+  } else if ((download || download_on_disk) && raw_new != s.writes[0].size()) {
+    // The journal lists a download once all its files are whole on disk,
+    // and it is put in place before it leaves the journal.
+    problems.push_back("the journal " + std::string(download ? "lists" : "listed") +
+                       " the download, yet once volqfetch has taken the lock " +
                        std::to_string(raw_before) + " raw files are of the former download");
   }
   const std::vector<std::string>& said =

@@ -148,6 +148,16 @@ const std::string* MemoryFileSystem::Peek(const fs::path& p) const {
   return it == files_.end() ? nullptr : it->second->bytes.get();
 }
 
+const std::string* MemoryFileSystem::PeekOnDisk(const fs::path& p) const {
+  static const std::string kEmpty;
+  std::lock_guard lock(mutex_);
+  std::string key;
+  if (!Key(p, key)) return nullptr;
+  auto it = on_disk_.find(key);
+  if (it == on_disk_.end()) return nullptr;
+  return it->second->synced ? it->second->synced.get() : &kEmpty;
+}
+
 size_t MemoryFileSystem::open_handles() const {
   std::lock_guard lock(mutex_);
   return handles_.size();

@@ -86,6 +86,9 @@ class MemoryFileSystem : public FileSystem {
   // The bytes of file p, or nullptr when there is none (for tests that look
   // without going through a call).
   const std::string* Peek(const std::filesystem::path& p) const;
+  // The bytes that a power cut now leaves in file p (none written out), or
+  // nullptr when it leaves none there.
+  const std::string* PeekOnDisk(const std::filesystem::path& p) const;
   // How many handles are open now.
   size_t open_handles() const;
 
