@@ -1247,12 +1247,17 @@ TEST_P(FaultSweepMode, EveryOperationOfThePipelineFailsInTurn) {
     for (const auto& [what, count] : t.outcomes)
       std::cout << "    " << count << " crash points: " << what << "\n";
   }
-  // Each shard meets every outcome of a kill, so that no check passes for
-  // want of a case.
-  EndTally& kill = tally.endings[kEndings[0].name];
-  for (const char* outcome : kCrashOutcomes)
-    EXPECT_GT(kill.outcomes[outcome], 0) << "no kill gave: " << outcome;
-  EXPECT_GT(kill.refused, 0);
+  // Each shard meets every outcome of a kill, and every one of a power cut
+  // but a step's outputs mixed (which only what the system wrote out of
+  // its own makes), so that no check passes for want of a case.
+  for (const Ending& e : kEndings) {
+    for (const char* outcome : kCrashOutcomes) {
+      if (outcome == kNamedMixed && &e != &kEndings[0]) continue;
+      EXPECT_GT(tally.endings[e.name].outcomes[outcome], 0)
+          << "no end by " << e.name << " gave: " << outcome;
+    }
+  }
+  EXPECT_GT(tally.endings[kEndings[0].name].refused, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FaultSweepMode,
