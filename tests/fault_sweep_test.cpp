@@ -11,11 +11,13 @@
 // rerun without the fault gives the clean run's bytes. A sample of the
 // faults runs the programs' own entry points and checks what a user sees:
 // exit status 1 and a failure line that names the file. The crash mode
-// kills the run at call k instead (no call from k on reaches a file) and
-// starts afresh from what it left: the raw files are of one download once
-// the next program holds the lock, a step's outputs are whole or the journal
-// names it and the steps that read them refuse, and the pipeline run again
-// gives the clean run's bytes.
+// ends the run at call k instead (no call from k on reaches a file), by a
+// kill and by power cuts (what the syncs put on disk, with or without the
+// journal or the other files written out unasked), and starts afresh from
+// each state left: the raw files are of one download once the next program
+// holds the lock, a step's outputs are whole or the journal names it and the
+// steps that read them refuse, and the pipeline run again gives the clean
+// run's bytes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -952,18 +954,23 @@ bool IsJournal(const Sweep& s, const std::string& path) {
 struct Ending {
   const char* name;
   Image (*left)(const Sweep& s);
+  // Whether it keeps outputs that the step had not synced yet: only then
+  // can it leave a step's outputs some new and some former.
+  bool keeps_unsynced_outputs;
 };
 constexpr Ending kEndings[] = {
-    {"a kill", [](const Sweep& s) { return s.memory.Save(); }},
-    {"a power cut", [](const Sweep& s) { return s.memory.AfterPowerCut(); }},
+    {"a kill", [](const Sweep& s) { return s.memory.Save(); }, true},
+    {"a power cut", [](const Sweep& s) { return s.memory.AfterPowerCut(); }, false},
     {"a power cut with every file written out but the journal",
      [](const Sweep& s) {
        return s.memory.AfterPowerCut([&s](const std::string& p) { return !IsJournal(s, p); });
-     }},
+     },
+     true},
     {"a power cut with the journal written out and no other file",
      [](const Sweep& s) {
        return s.memory.AfterPowerCut([&s](const std::string& p) { return IsJournal(s, p); });
-     }},
+     },
+     false},
 };
 
 void CheckLeft(Sweep& s, std::int64_t moment, size_t crash_click, bool download_on_disk,
@@ -1247,12 +1254,12 @@ TEST_P(FaultSweepMode, EveryOperationOfThePipelineFailsInTurn) {
     for (const auto& [what, count] : t.outcomes)
       std::cout << "    " << count << " crash points: " << what << "\n";
   }
-  // Each shard meets every outcome of a kill, and every one of a power cut
-  // but a step's outputs mixed (which only what the system wrote out of
-  // its own makes), so that no check passes for want of a case.
+  // Each shard meets every outcome of each way of ending (a step's outputs
+  // mixed only where unsynced outputs are kept), so that no check passes
+  // for want of a case.
   for (const Ending& e : kEndings) {
     for (const char* outcome : kCrashOutcomes) {
-      if (outcome == kNamedMixed && &e != &kEndings[0]) continue;
+      if (outcome == kNamedMixed && !e.keeps_unsynced_outputs) continue;
       EXPECT_GT(tally.endings[e.name].outcomes[outcome], 0)
           << "no end by " << e.name << " gave: " << outcome;
     }
