@@ -11,11 +11,13 @@
 // rerun without the fault gives the clean run's bytes. A sample of the
 // faults runs the programs' own entry points and checks what a user sees:
 // exit status 1 and a failure line that names the file. The crash mode
-// kills the run at call k instead (no call from k on reaches a file) and
-// starts afresh from what it left: the raw files are of one download once
-// the next program holds the lock, a step's outputs are whole or the journal
-// names it and the steps that read them refuse, and the pipeline run again
-// gives the clean run's bytes.
+// ends the run at call k instead (no call from k on reaches a file), by a
+// kill and by power cuts (what the syncs put on disk, with or without the
+// journal or the other files written out unasked), and starts afresh from
+// each state left: the raw files are of one download once the next program
+// holds the lock, a step's outputs are whole or the journal names it and the
+// steps that read them refuse, and the pipeline run again gives the clean
+// run's bytes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -340,9 +342,9 @@ struct Sweep {
   // The clean run's state before each click (its outputs as it finds them)
   // and, last, after it.
   std::vector<Image> clean_at;
-  // The crash mode's states (CrashAt) by StateKey, with their outcome, and
+  // The crash mode's states started from afresh (CrashAt) by StateKey, and
   // the steps cut short whose readers were pressed (by journal name and writes).
-  std::map<std::string, std::string> crash_states;
+  std::set<std::string> crash_states;
   std::set<std::string> refusals_seen;
   // Per click: a press that runs a step (not a pick in a list, nor a press
   // that opens a window).
@@ -643,13 +645,20 @@ size_t ClickOf(const RunLog& log, std::int64_t k) {
   return i;
 }
 
+// How the states that one way of ending a run (a kill, a power cut) left
+// went in the crash mode: their outcomes, fresh starts (one per state left),
+// steps cut short whose readers were pressed, and the clicks that refused.
+struct EndTally {
+  std::map<std::string, int> outcomes;
+  int fresh_starts = 0, cut_short_checked = 0, refused = 0;
+};
+
 // How the runs of a mode went, for the test's log.
 struct Tally {
   std::map<std::string, int> outcomes, stopped_at;
   int runs = 0, named = 0;
-  // The crash mode: fresh starts (one per state left), steps cut short
-  // whose readers were pressed, and the clicks that refused.
-  int fresh_starts = 0, cut_short_checked = 0, refused = 0;
+  // The crash mode, per way of ending (kEndings).
+  std::map<std::string, EndTally> endings;
 };
 
 std::vector<std::string> CrashAt(Sweep& s, std::int64_t k, Tally& tally);
@@ -791,11 +800,15 @@ std::vector<std::string> FaultAt(Sweep& s, const FaultMode& mode, std::int64_t k
 
 // --- The crash mode -------------------------------------------------------------
 //
-// A kill at call k (Crash), then a fresh start from what it left: new
-// windows, a new DataDir, the counts of the file systems reset, as the next
-// program to run finds the data directory. The file system in memory models
-// a kill, not a power cut: every call made before k stays, none is lost for
-// want of a sync.
+// The run ends at call k (Crash): no call from k on reaches a file. What it
+// leaves is taken in each way a run ends (kEndings): a kill keeps every call
+// made before k; a power cut keeps what the syncs put on disk (the memory
+// file system's model), and, as the system writes out unsynced files when it
+// likes, two cuts more find some of them written out: every data file but
+// the journal (the outputs went out ahead of the journal's entry), or the
+// journal alone (it went out ahead of the files it names). Each state gets a
+// fresh start: new windows, a new DataDir, the counts of the file systems
+// reset, as the next program to run finds the data directory.
 
 // Whether file `path` is the same in two states (missing in both too).
 bool SameFile(const Image& a, const Image& b, const std::string& path) {
@@ -870,14 +883,15 @@ std::string StateKey(const Sweep& s, const Image& state) {
   return key;
 }
 
-// A time of its own for the runs a kill at k left in the journal, as kills
-// at different moments give them: a program says a run of the journal once
-// per process, and the fresh starts of the sweep share one.
-std::string TimeOfCrash(std::int64_t k) {
+// A time of its own for the runs that an end at a moment (a call k and a way
+// of ending) left in the journal, as ends at different moments give them: a
+// program says a run of the journal once per process, and the fresh starts
+// of the sweep share one.
+std::string TimeOfCrash(std::int64_t moment) {
   char text[32];
-  std::snprintf(text, sizeof text, "2001-01-%02d %02d:%02d:%02d", static_cast<int>(1 + k / 86400),
-                static_cast<int>(k / 3600 % 24), static_cast<int>(k / 60 % 60),
-                static_cast<int>(k % 60));
+  std::snprintf(text, sizeof text, "2001-01-%02d %02d:%02d:%02d",
+                static_cast<int>(1 + moment / 86400), static_cast<int>(moment / 3600 % 24),
+                static_cast<int>(moment / 60 % 60), static_cast<int>(moment % 60));
   return text;
 }
 
@@ -899,7 +913,7 @@ constexpr const char* kCrashOutcomes[] = {kAsBefore, kWhole, kDownloadCompleted,
 // of its outputs in the clean run refuses with the journal's line and
 // changes nothing.
 void CheckRefusals(Sweep& s, const Image& crashed, const JournalRun& run, size_t named,
-                   Tally& tally, std::vector<std::string>& problems) {
+                   EndTally& tally, std::vector<std::string>& problems) {
   ++tally.cut_short_checked;
   s.memory.Load(crashed);
   s.faults.Reset();
@@ -930,43 +944,104 @@ void CheckRefusals(Sweep& s, const Image& crashed, const JournalRun& run, size_t
   }
 }
 
-// Kills the pipeline at call k (every call from k on fails and touches no
-// file), checks the state it left, then starts afresh from it; what does not
-// hold goes into the result. States left before are not started from again:
-// runs are deterministic.
+// Whether a path is the journal or the new text written beside it.
+bool IsJournal(const Sweep& s, const std::string& path) {
+  return path.starts_with((s.fx.data / kJournalName).string());
+}
+
+// The ways a run cut at call k ends: the state each leaves, from the memory
+// file system as the calls before k left it.
+struct Ending {
+  const char* name;
+  Image (*left)(const Sweep& s);
+  // Whether it keeps outputs that the step had not synced yet: only then
+  // can it leave a step's outputs some new and some former.
+  bool keeps_unsynced_outputs;
+};
+constexpr Ending kEndings[] = {
+    {"a kill", [](const Sweep& s) { return s.memory.Save(); }, true},
+    {"a power cut", [](const Sweep& s) { return s.memory.AfterPowerCut(); }, false},
+    {"a power cut with every file written out but the journal",
+     [](const Sweep& s) {
+       return s.memory.AfterPowerCut([&s](const std::string& p) { return !IsJournal(s, p); });
+     },
+     true},
+    {"a power cut with the journal written out and no other file",
+     [](const Sweep& s) {
+       return s.memory.AfterPowerCut([&s](const std::string& p) { return IsJournal(s, p); });
+     },
+     false},
+};
+
+void CheckLeft(Sweep& s, std::int64_t moment, size_t crash_click, bool download_on_disk,
+               Image crashed, EndTally& tally, std::vector<std::string>& problems);
+
+// Whether the journal that a power cut now leaves lists the download.
+bool DownloadOnDisk(const Sweep& s) {
+  const std::string* text = s.memory.PeekOnDisk(s.fx.data / kJournalName);
+  std::vector<JournalRun> runs;
+  return text && ParseJournal(*text, runs) &&
+         std::any_of(runs.begin(), runs.end(), [](const JournalRun& r) {
+           return r.program == kFetchProgram && r.name == kDownloadRun;
+         });
+}
+
+// Ends the pipeline at call k (every call from k on fails and touches no
+// file), checks the state that each way of ending leaves, then starts afresh
+// from it; what does not hold goes into the result. States started from
+// before are not started from again: runs are deterministic.
 std::vector<std::string> CrashAt(Sweep& s, std::int64_t k, Tally& tally) {
   ++tally.runs;
   const size_t crash_click = ClickOf(s.clean_log, k);
   s.memory.Load(s.before);
   s.faults.Reset();
   s.faults.CrashFrom(k);
+  // Whether the download's entry was on disk at some call before k: from
+  // then on it is put in place, whatever cuts it.
+  bool download_on_disk = false;
+  if (crash_click == 0) {
+    s.faults.FailWhere([&](std::string_view, const std::string&) {
+      download_on_disk = download_on_disk || DownloadOnDisk(s);
+      return 0;
+    });
+  }
   RunPipeline(s, s.fx, nullptr,
               [&](size_t i) { return i > crash_click ? Click::Stop : Click::Make; });
+  download_on_disk = crash_click == 0 && (download_on_disk || DownloadOnDisk(s));
   const std::string operation = s.faults.failed_operation();
-  Image crashed = s.memory.Save();
+  std::vector<Image> left;
+  for (const Ending& e : kEndings) left.push_back(e.left(s));
   std::vector<std::string> problems;
-  auto result = [&] {
-    if (!problems.empty())
-      problems.insert(problems.begin(),
-                      "killed at k=" + std::to_string(k) + " (" + operation + ")");
-    return problems;
-  };
   if (operation.empty()) problems.push_back("the kill at operation k reached no call");
-
-  const std::string key = StateKey(s, crashed);
-  if (const auto seen = s.crash_states.find(key); seen != s.crash_states.end()) {
-    ++tally.outcomes[seen->second];
-    return result();
+  for (size_t e = 0; e < std::size(kEndings); ++e) {
+    std::vector<std::string> found;
+    // A time of its own for each state's journal (TimeOfCrash).
+    const std::int64_t moment =
+        k * static_cast<std::int64_t>(std::size(kEndings)) + static_cast<std::int64_t>(e);
+    CheckLeft(s, moment, crash_click, download_on_disk, std::move(left[e]),
+              tally.endings[kEndings[e].name], found);
+    for (const std::string& f : found) problems.push_back(std::string(kEndings[e].name) + ": " + f);
   }
+  if (!problems.empty())
+    problems.insert(problems.begin(), "ended at k=" + std::to_string(k) + " (" + operation + ")");
+  return problems;
+}
+
+// Checks the state `crashed` that a run ended in click `crash_click` left
+// (after the download's entry was on disk, as `download_on_disk` says), and
+// starts afresh from it unless a state the same was started from before.
+void CheckLeft(Sweep& s, std::int64_t moment, size_t crash_click, bool download_on_disk,
+               Image crashed, EndTally& tally, std::vector<std::string>& problems) {
+  const std::string key = StateKey(s, crashed);
   const std::string journal_path = (s.fx.data / kJournalName).string();
   std::vector<JournalRun> runs;
   if (const auto j = crashed.files.find(journal_path);
       j != crashed.files.end() && !ParseJournal(j->second.bytes(), runs)) {
     problems.push_back("the journal left is no whole journal");
-    return result();
+    return;
   }
   if (!runs.empty()) {
-    for (JournalRun& r : runs) r.at = TimeOfCrash(k);
+    for (JournalRun& r : runs) r.at = TimeOfCrash(moment);
     crashed.files[journal_path].content = std::make_shared<const std::string>(JournalText(runs));
   }
   const JournalRun* download = nullptr;
@@ -1007,6 +1082,13 @@ std::vector<std::string> CrashAt(Sweep& s, std::int64_t k, Tally& tally) {
   }
   const std::vector<std::string> changed = Differing(crashed, s.before);
   const bool only_temporary = std::all_of(changed.begin(), changed.end(), temporary);
+  const char* outcome = download         ? kDownloadCompleted
+                        : mixed          ? kNamedMixed
+                        : !steps.empty() ? kNamedWhole
+                        : only_temporary ? kAsBefore
+                                         : kWhole;
+  ++tally.outcomes[outcome];
+  if (!s.crash_states.insert(key).second) return;
 
   // The fresh start: the pipeline again. The raw files are looked at when
   // volqfetch has taken the lock and read the journal, before it opens its
@@ -1038,6 +1120,12 @@ std::vector<std::string> CrashAt(Sweep& s, std::int64_t k, Tally& tally) {
     problems.push_back("once volqfetch has taken the lock, " + std::to_string(raw_new) +
                        " raw files are of the new download and " + std::to_string(raw_before) +
                        " of the former one");
+  } else if ((download || download_on_disk) && raw_new != s.writes[0].size()) {
+    // The journal lists a download once all its files are whole on disk,
+    // and it is put in place before it leaves the journal.
+    problems.push_back("the journal " + std::string(download ? "lists" : "listed") +
+                       " the download, yet once volqfetch has taken the lock " +
+                       std::to_string(raw_before) + " raw files are of the former download");
   }
   const std::vector<std::string>& said =
       fresh.notes.empty() ? std::vector<std::string>() : fresh.notes[0];
@@ -1073,15 +1161,6 @@ std::vector<std::string> CrashAt(Sweep& s, std::int64_t k, Tally& tally) {
     else
       CheckRefusals(s, crashed, *r, named, tally, problems);
   }
-
-  const char* outcome = download         ? kDownloadCompleted
-                        : mixed          ? kNamedMixed
-                        : !steps.empty() ? kNamedWhole
-                        : only_temporary ? kAsBefore
-                                         : kWhole;
-  s.crash_states[key] = outcome;
-  ++tally.outcomes[outcome];
-  return result();
 }
 
 // --- The tests ----------------------------------------------------------------
@@ -1159,24 +1238,33 @@ TEST_P(FaultSweepMode, EveryOperationOfThePipelineFailsInTurn) {
   }
   std::cout << "fault sweep, " << mode.name << " (shard " << shard + 1 << " of " << kShards
             << "): " << tally.runs << " runs of " << ks.size();
-  if (mode.arm == Crash) {
-    std::cout << "; fresh starts (one per state left): " << tally.fresh_starts
-              << "; steps cut short whose readers were pressed: " << tally.cut_short_checked
-              << ", clicks that refused: " << tally.refused << "\n";
-  } else {
-    std::cout << "; reports naming the failed file: " << tally.named << "\n";
-  }
+  if (mode.arm != Crash) std::cout << "; reports naming the failed file: " << tally.named;
+  std::cout << "\n";
   for (const auto& [what, count] : tally.outcomes)
     std::cout << "  " << count << " runs: " << what << "\n";
   for (const auto& [click, count] : tally.stopped_at)
     std::cout << "  " << count << " runs stopped at " << click << "\n";
-  // Each shard meets every outcome of a kill, so that no check passes for
-  // want of a case.
-  if (mode.arm == Crash) {
-    for (const char* outcome : kCrashOutcomes)
-      EXPECT_GT(tally.outcomes[outcome], 0) << "no kill gave: " << outcome;
-    EXPECT_GT(tally.refused, 0);
+  if (mode.arm != Crash) return;
+  for (const Ending& e : kEndings) {
+    EndTally& t = tally.endings[e.name];
+    std::cout << "  ended by " << e.name
+              << ": fresh starts (one per new state left): " << t.fresh_starts
+              << "; steps cut short whose readers were pressed: " << t.cut_short_checked
+              << ", clicks that refused: " << t.refused << "\n";
+    for (const auto& [what, count] : t.outcomes)
+      std::cout << "    " << count << " crash points: " << what << "\n";
   }
+  // Each shard meets every outcome of each way of ending (a step's outputs
+  // mixed only where unsynced outputs are kept), so that no check passes
+  // for want of a case.
+  for (const Ending& e : kEndings) {
+    for (const char* outcome : kCrashOutcomes) {
+      if (outcome == kNamedMixed && !e.keeps_unsynced_outputs) continue;
+      EXPECT_GT(tally.endings[e.name].outcomes[outcome], 0)
+          << "no end by " << e.name << " gave: " << outcome;
+    }
+  }
+  EXPECT_GT(tally.endings[kEndings[0].name].refused, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FaultSweepMode,

@@ -13,6 +13,7 @@
 #include "common/data_dir_catalogue.h"
 #include "platform/base/stop_request.h"
 #include "platform/fs/file_failure.h"
+#include "platform/fs/memory_file_system.h"
 #include "platform/fs/record_file.h"
 #include "platform/fs/replaced_file.h"
 #include "platform/fs/run_journal.h"
@@ -165,6 +166,68 @@ TEST(StepRunner, TellsHowTheStepEnded) {
     });
     EXPECT_EQ(host.step_ends, c.told);
     EXPECT_EQ(TakeStopSignal(), c.signal_after);
+  }
+  fs::remove_all(root);
+}
+
+// A completed step's outputs are on disk: a power cut right after it keeps
+// every one as the step left it, whether it lies at the data directory's
+// root beside the journal, in a folder of its own, in a per-entity folder
+// (written in place), or was deleted as the step had nothing to write.
+TEST(StepRunner, ACompletedStepsOutputsSurviveAPowerCut) {
+  const fs::path root = fs::temp_directory_path() / "volq_StepRunner_power_cut";
+  fs::remove_all(root);
+  fs::create_directories(root);  // the lock's folder; the files live in memory
+  const std::string horse = (fs::path(kHorseEntryFolder) / "2015100003.dat").generic_string();
+  const struct {
+    const char* name;
+    std::vector<std::string_view> writes;
+    std::vector<std::pair<std::string, std::string>> after;  // file, bytes ("" deleted)
+  } cases[] = {
+      {"replaced at the root", {kRaNewFile}, {{std::string(kRaNewFile), "RA new"}}},
+      {"replaced in a folder", {kKyosobaFile}, {{std::string(kKyosobaFile), "KYOSOBA new"}}},
+      {"deleted in a folder", {kKyosobaFile}, {{std::string(kKyosobaFile), ""}}},
+      {"per-entity files written in place",
+       {kFolderOutput<kHorseEntryFolder>, kKyosobaFile},
+       {{horse, "entries new"}, {std::string(kKyosobaFile), "KYOSOBA new"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem memory;
+    for (std::string_view folder : kDataDirFolders) memory.MakeFolders(root / folder);
+    {
+      ScopedFileSystem seam(memory);
+      for (const auto& [file, bytes] : c.after) WriteWholeFile(root / file, "former");
+    }
+    memory.Load(memory.Save());  // the former files on disk
+    {
+      ScopedFileSystem seam(memory);
+      DataDir dir(root);
+      HeadlessHost host;
+      WindowManager wm(host, "VolqBuild");
+      TestForm w;
+      wm.Open(w);
+      int32_t count = 0;
+      RunWindowStep(w, dir, count, "Command1", [&](StepContext& ctx) {
+        BeginStep(ctx, {{}, {}, c.writes});
+        for (const auto& [file, bytes] : c.after) {
+          if (bytes.empty())
+            Files().Delete(ctx.dir.Path(file));
+          else if (file == horse)
+            WriteWholeFile(ctx.dir.Path(file), bytes);
+          else
+            ReplaceWholeFile(ctx.dir.Path(file), bytes);
+        }
+        return std::string("done");
+      });
+      EXPECT_EQ(host.step_ends, std::vector<StepEnd>{StepEnd::Completed});
+    }
+    memory.PowerCut();
+    for (const auto& [file, bytes] : c.after) {
+      const std::string* left = memory.Peek(root / file);
+      EXPECT_EQ(left ? *left : "", bytes) << file;
+    }
+    EXPECT_EQ(memory.Peek(root / kJournalName), nullptr);
   }
   fs::remove_all(root);
 }

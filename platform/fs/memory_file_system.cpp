@@ -91,14 +91,53 @@ MemoryFileSystem::Image MemoryFileSystem::Save() const {
 
 void MemoryFileSystem::Load(const Image& image) {
   std::lock_guard lock(mutex_);
+  LoadLocked(image);
+}
+
+void MemoryFileSystem::LoadLocked(const Image& image) {
   folders_ = image.folders;
   files_.clear();
   for (const auto& [key, file] : image.files) {
     std::shared_ptr<Node> n = NewNode(file.mode);
     // Shared until written: Bytes() copies them first.
     n->bytes = std::const_pointer_cast<std::string>(file.content);
+    n->synced = file.content;
     files_.emplace_hint(files_.end(), key, std::move(n));
   }
+  on_disk_ = files_;
+}
+
+MemoryFileSystem::Image MemoryFileSystem::AfterPowerCut(const WrittenOut& written_out) const {
+  std::lock_guard lock(mutex_);
+  static const auto kEmpty = std::make_shared<const std::string>();
+  Image image;
+  image.folders = folders_;
+  auto live = files_.begin();
+  auto disk = on_disk_.begin();
+  // Every name that is or was on disk, in order.
+  while (live != files_.end() || disk != on_disk_.end()) {
+    const bool from_live =
+        disk == on_disk_.end() || (live != files_.end() && live->first <= disk->first);
+    const std::string& key = from_live ? live->first : disk->first;
+    const auto now = live != files_.end() && live->first == key ? live++ : files_.end();
+    const auto then = disk != on_disk_.end() && disk->first == key ? disk++ : on_disk_.end();
+    if (written_out && written_out(key)) {
+      if (now != files_.end())
+        image.files.emplace_hint(image.files.end(), key,
+                                 File{now->second->bytes, now->second->mode});
+    } else if (then != on_disk_.end()) {
+      const Node& n = *then->second;
+      image.files.emplace_hint(image.files.end(), key, File{n.synced ? n.synced : kEmpty, n.mode});
+    }
+  }
+  return image;
+}
+
+void MemoryFileSystem::PowerCut(const WrittenOut& written_out) {
+  const Image image = AfterPowerCut(written_out);
+  std::lock_guard lock(mutex_);
+  handles_.clear();
+  LoadLocked(image);
 }
 
 const std::string* MemoryFileSystem::Peek(const fs::path& p) const {
@@ -107,6 +146,16 @@ const std::string* MemoryFileSystem::Peek(const fs::path& p) const {
   if (!Key(p, key)) return nullptr;
   auto it = files_.find(key);
   return it == files_.end() ? nullptr : it->second->bytes.get();
+}
+
+const std::string* MemoryFileSystem::PeekOnDisk(const fs::path& p) const {
+  static const std::string kEmpty;
+  std::lock_guard lock(mutex_);
+  std::string key;
+  if (!Key(p, key)) return nullptr;
+  auto it = on_disk_.find(key);
+  if (it == on_disk_.end()) return nullptr;
+  return it->second->synced ? it->second->synced.get() : &kEmpty;
 }
 
 size_t MemoryFileSystem::open_handles() const {
@@ -282,7 +331,24 @@ int MemoryFileSystem::Close(int handle) {
 
 int MemoryFileSystem::Sync(int handle) {
   std::lock_guard lock(mutex_);
-  return HandleOf(handle) ? 0 : EBADF;
+  Handle* h = HandleOf(handle);
+  if (!h) return EBADF;
+  h->node->synced = h->node->bytes;
+  return 0;
+}
+
+void MemoryFileSystem::SyncEntries(const std::string& key) {
+  const std::string prefix = key == "/" ? key : key + "/";
+  auto inside = [&](const std::string& k) {
+    return k.starts_with(prefix) && k.find('/', prefix.size()) == std::string::npos;
+  };
+  for (auto it = on_disk_.lower_bound(prefix);
+       it != on_disk_.end() && it->first.starts_with(prefix);)
+    it = inside(it->first) ? on_disk_.erase(it) : std::next(it);
+  for (auto it = files_.lower_bound(prefix); it != files_.end() && it->first.starts_with(prefix);
+       ++it) {
+    if (inside(it->first)) on_disk_[it->first] = it->second;
+  }
 }
 
 int MemoryFileSystem::SyncFolder(const fs::path& p) {
@@ -291,6 +357,7 @@ int MemoryFileSystem::SyncFolder(const fs::path& p) {
   if (!Key(p, key)) return EINVAL;
   switch (Look(key)) {
     case Where::Folder:
+      SyncEntries(key);
       return 0;
     case Where::File:
     case Where::FileOnTheWay:
@@ -302,7 +369,25 @@ int MemoryFileSystem::SyncFolder(const fs::path& p) {
   return ENOENT;
 }
 
-int MemoryFileSystem::SyncFileSystem(const fs::path& p) { return SyncFolder(p); }
+int MemoryFileSystem::SyncFileSystem(const fs::path& p) {
+  std::lock_guard lock(mutex_);
+  std::string key;
+  if (!Key(p, key)) return EINVAL;
+  switch (Look(key)) {
+    case Where::Folder:
+      // One file system in memory: all of it.
+      for (auto& [name, node] : files_) node->synced = node->bytes;
+      on_disk_ = files_;
+      return 0;
+    case Where::File:
+    case Where::FileOnTheWay:
+      return ENOTDIR;
+    case Where::Missing:
+    case Where::NoFolder:
+      break;
+  }
+  return ENOENT;
+}
 
 int MemoryFileSystem::Replace(const fs::path& from, const fs::path& to) {
   std::lock_guard lock(mutex_);

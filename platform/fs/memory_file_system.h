@@ -11,11 +11,27 @@
 // through MakeFolders, as the production data directory's come only from
 // DataDir::CreateFolders. Paths are taken as written, made lexically normal.
 //
+// Power cuts. Beside what the calls made (what a process sees, and what a
+// kill leaves) it keeps what is on disk, as the Sync calls put it there:
+// per file the bytes of its last Sync (through any handle on it) and per
+// folder its entries at its last SyncFolder; a SyncFileSystem does both for
+// every file and folder, and a loaded image is all on disk. PowerCut() puts
+// that in place of all there is: a file created and never synced is empty
+// if its folder's entry was synced, and gone if not; a file synced in a
+// folder not synced since it was made is gone; a file rewritten in place
+// has its last synced bytes again, and a rename or deletion not yet synced
+// is undone (the name holds the file it held at the folder's last sync,
+// with that file's synced bytes). A cut may also find some files written
+// out though not synced, as the system writes dirty pages and entries when
+// it likes: those it keeps as the calls left them (`written_out`). Permission
+// bits are taken as on disk at once. Folders are never lost.
+//
 // The lock of a data directory works on the real folder (data_dir_lock.h),
 // outside the seam: a test keeps the data directory's root on disk, empty,
 // while its files live here.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,12 +71,24 @@ class MemoryFileSystem : public FileSystem {
   void MakeFolders(const std::filesystem::path& p);
   // A copy of every folder and file.
   Image Save() const;
-  // Puts the folders and files of `image` in place of all there are. Only
-  // while no handle is open.
+  // Puts the folders and files of `image` in place of all there are, all
+  // of them on disk. Only while no handle is open.
   void Load(const Image& image);
+  // Whether a cut finds a file (by its full path, as in an Image) written
+  // out as the calls left it, though not synced: its entry and its bytes.
+  using WrittenOut = std::function<bool(const std::string& path)>;
+  // What a power cut now leaves (every folder, and every file as the header
+  // says), without cutting.
+  Image AfterPowerCut(const WrittenOut& written_out = {}) const;
+  // A power cut: every file and folder entry goes back to what is on disk
+  // (AfterPowerCut), and the open handles go with the process.
+  void PowerCut(const WrittenOut& written_out = {});
   // The bytes of file p, or nullptr when there is none (for tests that look
   // without going through a call).
   const std::string* Peek(const std::filesystem::path& p) const;
+  // The bytes that a power cut now leaves in file p (none written out), or
+  // nullptr when it leaves none there.
+  const std::string* PeekOnDisk(const std::filesystem::path& p) const;
   // How many handles are open now.
   size_t open_handles() const;
 
@@ -78,8 +106,8 @@ class MemoryFileSystem : public FileSystem {
   int Truncate(int handle, std::uint64_t size) override;
   int SetMode(int handle, unsigned mode) override;
   int Close(int handle) override;
-  // Every byte is as durable as it ever gets here: the syncs only check
-  // their handle or folder.
+  // Sync puts the handle's file's bytes on disk; SyncFolder the entries
+  // right inside folder p; SyncFileSystem every file and every entry.
   int Sync(int handle) override;
   int SyncFolder(const std::filesystem::path& p) override;
   int SyncFileSystem(const std::filesystem::path& p) override;
@@ -96,6 +124,9 @@ class MemoryFileSystem : public FileSystem {
     unsigned mode;
     std::uint64_t inode;
     std::int64_t changed;
+    // The bytes on disk, as of its last sync (shared with `bytes` until
+    // written again); null when it was never synced: empty on disk.
+    std::shared_ptr<const std::string> synced = nullptr;
   };
   struct Handle {
     std::shared_ptr<Node> node;
@@ -122,10 +153,17 @@ class MemoryFileSystem : public FileSystem {
   // ENOTDIR a file on the way, ENOENT a missing folder.
   int Writable(const std::string& key, std::shared_ptr<Node>& out) const;
   Handle* HandleOf(int handle);
+  void LoadLocked(const Image& image);
+  // Puts the entries right inside folder `key` on disk.
+  void SyncEntries(const std::string& key);
 
   mutable std::mutex mutex_;
   std::set<std::string> folders_;
   std::map<std::string, std::shared_ptr<Node>> files_;
+  // The files by path as the folders' entries are on disk: the node each
+  // name held at its folder's last sync (kept alive here when replaced or
+  // deleted since).
+  std::map<std::string, std::shared_ptr<Node>> on_disk_;
   std::unordered_map<int, Handle> handles_;
   int next_handle_ = 3;
   std::uint64_t next_inode_ = 1;

@@ -254,5 +254,157 @@ TEST(MemoryFileSystemTest, LoadPutsBackWhatSaveCopied) {
   EXPECT_NE(after.changed_ns, before.changed_ns);
 }
 
+// Writes `bytes` to file p from its first byte and cuts it to them; syncs
+// it before closing when `sync` says.
+void Rewrite(FileSystem& files, const fs::path& p, std::string_view bytes, bool sync,
+             WriteMode mode = WriteMode::InPlace) {
+  OpenedFile f;
+  ASSERT_EQ(files.OpenForWriting(p, mode, f), 0) << p;
+  EXPECT_EQ(files.Write(f.handle, bytes), 0);
+  EXPECT_EQ(files.Truncate(f.handle, bytes.size()), 0);
+  if (sync) {
+    EXPECT_EQ(files.Sync(f.handle), 0);
+  }
+  EXPECT_EQ(files.Close(f.handle), 0);
+}
+
+// What a power cut leaves of a data directory that held a.dat ("old") in
+// its root and the folder SUB, all on disk, after the calls of a case: each
+// of the files the cases touch, as "NAME=BYTES" or "NAME gone".
+struct CutCase {
+  const char* name;
+  std::function<void(FileSystem&, const fs::path& data)> calls;
+  const char* after_cut;
+  // The files that the system wrote out though not synced (none: "").
+  const char* written_out = "";
+};
+
+TEST(MemoryFileSystemTest, APowerCutKeepsWhatTheSyncsPutOnDisk) {
+  const fs::path d = "/volq/data";
+  const fs::path temporary = d / "a.dat.1-0.partial";
+  const CutCase cases[] = {
+      {"nothing changed", [](FileSystem&, const fs::path&) {}, "a.dat=old"},
+      {"a new file never synced is gone",
+       [](FileSystem& f, const fs::path& d) {
+         Rewrite(f, d / "new.dat", "x", false);
+         EXPECT_EQ(f.SyncFolder(d / "SUB"), 0);
+       },
+       "a.dat=old"},
+      {"a new file synced in a folder not synced is gone",
+       [](FileSystem& f, const fs::path& d) { Rewrite(f, d / "new.dat", "x", true); }, "a.dat=old"},
+      {"a new file in a synced folder, its bytes never synced, is empty",
+       [](FileSystem& f, const fs::path& d) {
+         Rewrite(f, d / "new.dat", "x", false);
+         EXPECT_EQ(f.SyncFolder(d), 0);
+       },
+       "a.dat=old new.dat="},
+      {"a new file synced, then its folder",
+       [](FileSystem& f, const fs::path& d) {
+         Rewrite(f, d / "new.dat", "x", true);
+         EXPECT_EQ(f.SyncFolder(d), 0);
+       },
+       "a.dat=old new.dat=x"},
+      {"a folder's sync puts only its own entries on disk",
+       [](FileSystem& f, const fs::path& d) {
+         Rewrite(f, d / "SUB" / "x.dat", "x", true);
+         EXPECT_EQ(f.SyncFolder(d), 0);
+       },
+       "a.dat=old"},
+      {"a file rewritten in place goes back to its last synced bytes",
+       [](FileSystem& f, const fs::path& d) {
+         Rewrite(f, d / "a.dat", "first", true);
+         Rewrite(f, d / "a.dat", "second, longer", false);
+       },
+       "a.dat=first"},
+      {"a file rewritten in place and synced through a reader",
+       [](FileSystem& f, const fs::path& d) {
+         Rewrite(f, d / "a.dat", "new", false);
+         OpenedFile r;
+         EXPECT_EQ(f.OpenForReading(d / "a.dat", r), 0);
+         EXPECT_EQ(f.Sync(r.handle), 0);
+         EXPECT_EQ(f.Close(r.handle), 0);
+       },
+       "a.dat=new"},
+      {"a replacement whose folder was not synced is undone",
+       [&temporary](FileSystem& f, const fs::path& d) {
+         Rewrite(f, temporary, "new", true, WriteMode::Temporary);
+         EXPECT_EQ(f.Replace(temporary, d / "a.dat"), 0);
+       },
+       "a.dat=old"},
+      {"a replacement synced, its folder too",
+       [&temporary](FileSystem& f, const fs::path& d) {
+         Rewrite(f, temporary, "new", true, WriteMode::Temporary);
+         EXPECT_EQ(f.Replace(temporary, d / "a.dat"), 0);
+         EXPECT_EQ(f.SyncFolder(d), 0);
+       },
+       "a.dat=new"},
+      {"a replacement put on disk with its bytes never synced leaves the name empty",
+       [&temporary](FileSystem& f, const fs::path& d) {
+         Rewrite(f, temporary, "new", false, WriteMode::Temporary);
+         EXPECT_EQ(f.Replace(temporary, d / "a.dat"), 0);
+         EXPECT_EQ(f.SyncFolder(d), 0);
+       },
+       "a.dat="},
+      {"a name replaced and not synced holds its former file's synced bytes",
+       [&temporary](FileSystem& f, const fs::path& d) {
+         Rewrite(f, d / "a.dat", "rewritten", false);
+         Rewrite(f, temporary, "new", true, WriteMode::Temporary);
+         EXPECT_EQ(f.SyncFolder(d), 0);
+         EXPECT_EQ(f.Replace(temporary, d / "a.dat"), 0);
+       },
+       "a.dat=old a.dat.1-0.partial=new"},
+      {"a deletion not synced is undone",
+       [](FileSystem& f, const fs::path& d) { EXPECT_EQ(f.Delete(d / "a.dat"), 0); }, "a.dat=old"},
+      {"a deletion synced",
+       [](FileSystem& f, const fs::path& d) {
+         EXPECT_EQ(f.Delete(d / "a.dat"), 0);
+         EXPECT_EQ(f.SyncFolder(d), 0);
+       },
+       ""},
+      {"a sync of the file system puts every file and folder on disk",
+       [&temporary](FileSystem& f, const fs::path& d) {
+         Rewrite(f, d / "SUB" / "x.dat", "x", false);
+         Rewrite(f, temporary, "new", false, WriteMode::Temporary);
+         EXPECT_EQ(f.Replace(temporary, d / "a.dat"), 0);
+         Rewrite(f, d / "new.dat", "n", false);
+         EXPECT_EQ(f.SyncFileSystem(d / "SUB"), 0);
+         Rewrite(f, d / "new.dat", "after", false);
+       },
+       "SUB/x.dat=x a.dat=new new.dat=n"},
+      {"files written out though not synced are kept as the calls left them",
+       [&temporary](FileSystem& f, const fs::path& d) {
+         Rewrite(f, d / "SUB" / "x.dat", "x", false);
+         Rewrite(f, temporary, "new", false, WriteMode::Temporary);
+         EXPECT_EQ(f.Replace(temporary, d / "a.dat"), 0);
+       },
+       "SUB/x.dat=x a.dat=old", "SUB/x.dat a.dat.1-0.partial"},
+  };
+  for (const CutCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryFileSystem memory;
+    memory.MakeFolders(d / "SUB");
+    Rewrite(memory, d / "a.dat", "old", false);
+    memory.Load(memory.Save());  // a loaded image is all on disk
+    c.calls(memory, d);
+    OpenedFile left_open;
+    ASSERT_EQ(memory.OpenForWriting(d / "SUB" / "open.dat", WriteMode::Append, left_open), 0);
+    const std::string written_out = std::string(" ") + c.written_out + " ";
+    memory.PowerCut([&](const std::string& path) {
+      return written_out.find(" " + fs::path(path).lexically_relative(d).string() + " ") !=
+             std::string::npos;
+    });
+    EXPECT_EQ(memory.open_handles(), 0u);
+    std::string state;
+    for (const auto& [path, file] : memory.Save().files)
+      state += (state.empty() ? "" : " ") + fs::path(path).lexically_relative(d).string() + "=" +
+               file.bytes();
+    EXPECT_EQ(state, c.after_cut);
+    // What is left is on disk: a second cut changes nothing.
+    const MemoryFileSystem::Image cut = memory.Save();
+    memory.PowerCut();
+    EXPECT_EQ(memory.Save(), cut);
+  }
+}
+
 }  // namespace
 }  // namespace volq

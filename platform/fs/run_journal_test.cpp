@@ -11,6 +11,7 @@
 #include "platform/base/failure.h"
 #include "platform/fs/data_dir.h"
 #include "platform/fs/fault_file_system.h"
+#include "platform/fs/memory_file_system.h"
 #include "platform/fs/record_file.h"
 
 namespace volq {
@@ -231,6 +232,60 @@ TEST_F(RunJournalTest, AnEntryFailedAtAnyCallLeavesTheJournalAsItWas) {
   }
   EXPECT_EQ(ops, (std::vector<std::string>{"read whole", "delete", "open for writing", "write",
                                            "sync", "close", "replace", "sync folder"}));
+}
+
+// Finishing the renames of a download that a cut stopped among them, cut in
+// turn at each of its own calls by a power cut: once the journal that no
+// longer lists the download is on disk, so are the renames, so the next
+// program finds both raw files new or the download still listed (then
+// finishes it), also when the system wrote out the journal's files and no
+// other.
+TEST_F(RunJournalTest, RenamesFinishedSurviveAPowerCutAtAnyCall) {
+  MemoryFileSystem memory;
+  memory.MakeFolders(data_);
+  {
+    ScopedFileSystem seam(memory);
+    WriteWholeFile(data_ / "RA20180101.dat", "former RA");
+    WriteWholeFile(data_ / "SE20180101.dat", "former SE");
+    WriteWholeFile(data_ / "RA20180101.dat.7-0.partial", "new RA");
+    WriteWholeFile(data_ / "SE20180101.dat.7-1.partial", "new SE");
+    WriteWholeFile(data_ / kJournalName, JournalText({kStep, kDownload}));
+  }
+  const MemoryFileSystem::Image before = memory.Save();
+  const std::string journal = (data_ / kJournalName).string();
+  const MemoryFileSystem::WrittenOut ways[] = {
+      nullptr, [&](const std::string& p) { return p.starts_with(journal); }};
+  FaultFileSystem faults(memory);
+  std::int64_t k = 1;
+  for (bool cut = true; cut; ++k) {
+    for (const MemoryFileSystem::WrittenOut& written_out : ways) {
+      SCOPED_TRACE("cut at call " + std::to_string(k) +
+                   (written_out ? ", the journal written out" : ""));
+      memory.Load(before);
+      faults.Reset();
+      faults.CrashFrom(k);
+      {
+        ScopedFileSystem seam(faults);
+        RunJournal j(data_);
+        try {
+          j.Load();
+          j.FinishRenames(kRule);
+        } catch (const Failure&) {
+        }
+      }
+      cut = faults.faults() > 0;
+      memory.PowerCut(written_out);
+      ScopedFileSystem seam(memory);
+      RunJournal next(data_);
+      next.Load();
+      next.FinishRenames(kRule);
+      EXPECT_EQ(ReadWholeFile(data_ / "RA20180101.dat"), "new RA");
+      EXPECT_EQ(ReadWholeFile(data_ / "SE20180101.dat"), "new SE");
+      ASSERT_EQ(next.runs().size(), 1u);
+      EXPECT_TRUE(Same(next.runs()[0], kStep));
+    }
+  }
+  EXPECT_GT(k, 8) << "calls cut";
 }
 
 }  // namespace
