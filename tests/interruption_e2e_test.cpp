@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "e2e_support.h"
@@ -180,28 +181,49 @@ TEST_F(InterruptionEndToEnd, ASignalIgnoredAtTheStartDoesNotStopAStep) {
 }
 
 // A script ends where a step stopped and names what it did not run: a full
-// disk met among Command3's files (openat fails with ENOSPC there), and a
-// SIGTERM that lands in Command3's end sync (the syncfs of its folders):
-// Command3 completes then, and the program says so before it ends.
+// disk met among Command3's files (openat fails with ENOSPC there); a
+// SIGINT that lands as Command6 opens its last per-horse file, which no
+// later open sees: the yield point after that file stops the step, which
+// stays named; and a SIGTERM that lands in Command3's end sync (the syncfs
+// of its folders): Command3 completes then, and the program says so before
+// it ends.
 TEST_F(InterruptionEndToEnd, AScriptEndsWhereAStepStoppedAndNamesWhatItDidNotRun) {
+  const std::string script = "press Command3; press Command6; press Command1";
+  ASSERT_EQ(Run(VOLQBUILD_PATH, "press Command2"), 0) << Err();
+  fs::copy(root_ / "data", root_ / "former", fs::copy_options::recursive);
+  // Which openat of the script opens Command6's last file, counted in a run
+  // on a copy (the later -o is the file strace writes).
+  fs::copy(root_ / "data", root_ / "counted", fs::copy_options::recursive);
+  ASSERT_EQ(Run(VOLQBUILD_PATH, script, "-o openat.txt -e trace=openat", "counted"), 0) << Err();
+  int opens = 0, last_horse_file = 0;
+  std::istringstream traced(ReadWholeFile(root_ / "openat.txt"));
+  for (std::string line; std::getline(traced, line);) {
+    if (line.find("openat(") == std::string::npos) continue;
+    ++opens;
+    if (line.find("\"UMAGOTOSETUP/") != std::string::npos) last_horse_file = opens;
+  }
+  ASSERT_GT(last_horse_file, 0);
+
   const struct {
-    const char* trace;
+    std::string trace;
     int status;
     const char* said;
-    bool journal;  // Command3 stays named
+    bool journal;  // a step stays named
   } cases[] = {
       {"-e trace=openat -e inject=openat:error=ENOSPC:when=400", 1,
        "failure: script stopped: press Command3 stopped on a file-system failure; not run: press "
        "Command6; press Command1 (once the file system is mended, run press Command3 and these "
        "again)\n",
        true},
+      {"-e trace=openat -e inject=openat:signal=INT:when=" + std::to_string(last_horse_file), 130,
+       "failure: script stopped: SIGINT stopped press Command6; not run: press Command1 (run "
+       "press Command6 and these again)\n",
+       true},
       {"-e trace=syncfs -e inject=syncfs:signal=TERM:when=1", 143,
        "failure: script stopped: press Command3 completed, then SIGTERM ended the program; not "
        "run: press Command6; press Command1 (run these again)\n",
        false},
   };
-  ASSERT_EQ(Run(VOLQBUILD_PATH, "press Command2"), 0) << Err();
-  fs::copy(root_ / "data", root_ / "former", fs::copy_options::recursive);
   const auto ra_new = [this](const char* data) {
     const fs::path p = root_ / data / "RA20180101NEW.dat";
     return fs::exists(p) ? ReadWholeFile(p) : "(none)";
@@ -210,8 +232,7 @@ TEST_F(InterruptionEndToEnd, AScriptEndsWhereAStepStoppedAndNamesWhatItDidNotRun
     SCOPED_TRACE(c.trace);
     fs::remove_all(root_ / "data");
     fs::copy(root_ / "former", root_ / "data", fs::copy_options::recursive);
-    EXPECT_EQ(Run(VOLQBUILD_PATH, "press Command3; press Command6; press Command1", c.trace),
-              c.status);
+    EXPECT_EQ(Run(VOLQBUILD_PATH, script, c.trace), c.status);
     EXPECT_TRUE(Err().ends_with(c.said)) << Err();
     EXPECT_EQ(JournalThere(), c.journal);
     // Command1 did not run: RA20180101NEW.dat is as it was.

@@ -115,6 +115,14 @@ TEST_F(EntityFilesTest, SettingsTable) {
        // n2 after n1; n3 over n1; n4 over n3 (its stored date fails the test).
        {{"H000000001", "n4n2"}},
        "SE/UM 終わり  4"},
+      // The frame is found again after the damage: only b1 is lost.
+      {"a record that lost a byte is passed over, the next one read in frame",
+       &horse,
+       {"H000000001", "H000000002"},
+       {three_horses[0], three_horses[1].substr(0, 200) + three_horses[1].substr(201),
+        three_horses[2]},
+       {{"H000000001", "a1a2"}, {"H000000002", ""}},
+       "SE/UM 終わり  2"},
       {"a jockey's two rides with one date, race and horse number",
        &jockey,
        {"01001", "01002"},

@@ -13,7 +13,7 @@
 #include "platform/fs/data_dir.h"
 #include "platform/fs/fault_file_system.h"
 #include "platform/fs/record_file.h"
-#include "platform/fs/replaced_file.h"
+#include "platform/fs/temporary_name.h"
 
 namespace volq::testing {
 

@@ -11,6 +11,7 @@
 
 #include "build/step/step_inputs.h"
 #include "common/data_dir_catalogue.h"
+#include "common/interrupted_runs.h"
 #include "platform/base/stop_request.h"
 #include "platform/fs/file_failure.h"
 #include "platform/fs/memory_file_system.h"
@@ -29,11 +30,13 @@ class TestForm : public Window {
   TestForm() : Window("FormTest", "TEST") {}
 };
 
-// Runs `step` as Command1 of a window on a fresh data directory `root`;
-// returns what the window reported.
-HeadlessHost RunStep(const fs::path& root, const StepFn& step) {
+// Runs `step` as Command1 of a window on a fresh data directory `root`
+// whose journal holds `journal`; returns what the window reported.
+HeadlessHost RunStep(const fs::path& root, const StepFn& step,
+                     const std::vector<JournalRun>& journal = {}) {
   fs::remove_all(root);
   fs::create_directories(root);
+  if (!journal.empty()) WriteWholeFile(root / kJournalName, JournalText(journal));
   DataDir dir(root);
   HeadlessHost host;
   WindowManager wm(host, "VolqBuild");
@@ -123,7 +126,7 @@ TEST(StepRunner, AFolderWrittenThroughASymlinkIsNamedOnce) {
 // met by an operation of the step or by the step itself stops it on the file
 // system; a signal at a yield point stops it; a signal after its last file
 // lets it complete (either signal stays noted, for the program to end); a
-// missing input or a failure of one file tells nothing.
+// missing input, a failure of one file or a refusal tells nothing.
 TEST(StepRunner, TellsHowTheStepEnded) {
   const fs::path root = fs::temp_directory_path() / "volq_StepRunner_end";
   const fs::path output = root / "KS20180101NEW.dat";
@@ -132,6 +135,7 @@ TEST(StepRunner, TellsHowTheStepEnded) {
     std::function<void(StepContext&)> body;
     std::vector<StepEnd> told;
     int signal_after;
+    std::vector<JournalRun> journal = {};
   } cases[] = {
       {"to its end", [](StepContext&) {}, {StepEnd::Completed}, 0},
       {"an operation meets a full disk",
@@ -157,13 +161,29 @@ TEST(StepRunner, TellsHowTheStepEnded) {
        SIGHUP},
       {"a missing input", [](StepContext&) { StopStep("missing input KS20180101.dat"); }, {}, 0},
       {"one file missing", [&](StepContext&) { FailFile("cannot open", output, ENOENT); }, {}, 0},
+      // A step that reads nothing else of Command6's: refused all the same,
+      // as its per-horse files may be incomplete.
+      {"refused: it reads the files of a step cut short",
+       [](StepContext& ctx) {
+         BeginStep(ctx, {{}, {}, {kRaNewFile}, {kFolderOutput<kHorseEntryFolder>}});
+       },
+       {},
+       0,
+       {{std::string(kBuildProgram),
+         "2025-03-01 10:15:02",
+         StepRunName(kMainWindow, "Command6", "SE/UM"),
+         {std::string(kFolderOutput<kHorseEntryFolder>)},
+         {}}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const HeadlessHost host = RunStep(root, [&](StepContext& ctx) {
-      c.body(ctx);
-      return std::string("KS 終わり");
-    });
+    const HeadlessHost host = RunStep(
+        root,
+        [&](StepContext& ctx) {
+          c.body(ctx);
+          return std::string("KS 終わり");
+        },
+        c.journal);
     EXPECT_EQ(host.step_ends, c.told);
     EXPECT_EQ(TakeStopSignal(), c.signal_after);
   }

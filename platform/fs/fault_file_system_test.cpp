@@ -52,8 +52,10 @@ TEST(FaultFileSystemTest, FullDiskRefusesWhatTakesSpaceAndACrashRefusesEverythin
     std::vector<std::string> calls;
     std::string left;  // what a.dat holds at the end
     std::string failed;
+    bool beside = false;  // the temporary file is still beside a.dat
   };
-  const std::string no = std::to_string(ENOSPC), io = std::to_string(EIO);
+  const std::string no = std::to_string(ENOSPC), io = std::to_string(EIO),
+                    ro = std::to_string(EACCES);
   const std::vector<Case> cases = {
       {"no fault",
        [](FaultFileSystem&) {},
@@ -84,6 +86,20 @@ TEST(FaultFileSystemTest, FullDiskRefusesWhatTakesSpaceAndACrashRefusesEverythin
        {"0", io, io, io, "-", "-", io + " ", io, "-", io},
        "",
        "write /d/a.dat"},
+      // No fault: a file without write permission is neither written in
+      // place nor replaced, as on disk; the replacement stays beside it.
+      {"a read-only file",
+       [](FaultFileSystem& f) {
+         OpenedFile h;
+         ASSERT_EQ(f.OpenForWriting("/d/a.dat", WriteMode::InPlace, h), 0);
+         EXPECT_EQ(f.Write(h.handle, "kept"), 0);
+         EXPECT_EQ(f.SetMode(h.handle, 0444), 0);
+         EXPECT_EQ(f.Close(h.handle), 0);
+       },
+       {ro, "-", "-", ro, "-", "-", "0 kept", "0", "0", ro},
+       "kept",
+       "",
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,7 +110,7 @@ TEST(FaultFileSystemTest, FullDiskRefusesWhatTakesSpaceAndACrashRefusesEverythin
     EXPECT_EQ(Calls(fault), c.calls);
     ASSERT_NE(memory.Peek("/d/a.dat"), nullptr);
     EXPECT_EQ(*memory.Peek("/d/a.dat"), c.left);
-    EXPECT_EQ(memory.Peek("/d/a.dat.1-0.partial"), nullptr);
+    EXPECT_EQ(memory.Peek("/d/a.dat.1-0.partial") != nullptr, c.beside);
     EXPECT_EQ(memory.open_handles(), 0u);
     EXPECT_EQ(fault.failed_operation(), c.failed);
   }

@@ -14,7 +14,7 @@
 
 #include "platform/base/ascii_case.h"
 #include "platform/fs/file_failure.h"
-#include "platform/fs/replaced_file.h"
+#include "platform/fs/temporary_name.h"
 
 namespace volq {
 

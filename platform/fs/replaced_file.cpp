@@ -5,54 +5,23 @@
 #include <atomic>
 #include <cerrno>
 
-#include "platform/base/ascii_case.h"
 #include "platform/base/stop_request.h"
 #include "platform/fs/file_failure.h"
 #include "platform/fs/file_system.h"
+#include "platform/fs/temporary_name.h"
 
 namespace volq {
 
 namespace {
 
-constexpr std::string_view kTemporarySuffix = ".partial";
-
-// NAME.<process>-<n>.partial beside NAME: two writers never share one, and
-// no data file ends so (they all end in ".dat").
+// Beside its final name, in the one form of a temporary (temporary_name.h).
 std::filesystem::path TemporaryPathOf(const std::filesystem::path& final_path) {
   static std::atomic<unsigned> serial{0};
-  std::string name = final_path.filename().string();
-  name += '.' + std::to_string(::getpid()) + '-' + std::to_string(serial++);
-  name += kTemporarySuffix;
-  return final_path.parent_path() / name;
+  return final_path.parent_path() /
+         TemporaryNameOf(final_path.filename().string(), ::getpid(), serial++);
 }
 
 }  // namespace
-
-bool IsTemporaryName(std::string_view file_name) {
-  return file_name.size() > kTemporarySuffix.size() &&
-         file_name.substr(file_name.size() - kTemporarySuffix.size()) == kTemporarySuffix;
-}
-
-namespace {
-
-bool AllDigits(std::string_view s) {
-  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
-}  // namespace
-
-bool IsTemporaryOf(std::string_view file_name, std::string_view name) {
-  if (!IsTemporaryName(file_name) || file_name.size() <= name.size() + 1) return false;
-  if (!SameIgnoringAsciiCase(file_name.substr(0, name.size()), name)) return false;
-  if (file_name[name.size()] != '.') return false;
-  std::string_view serial = file_name.substr(name.size() + 1);
-  // "RA20180101.dat.partial" has its suffix where a serial would start.
-  if (serial.size() < kTemporarySuffix.size()) return false;
-  serial.remove_suffix(kTemporarySuffix.size());
-  const size_t dash = serial.find('-');
-  return dash != std::string_view::npos && AllDigits(serial.substr(0, dash)) &&
-         AllDigits(serial.substr(dash + 1));
-}
 
 void RemoveLeftTemporaries(const std::filesystem::path& folder,
                            const std::vector<std::string>& names) {

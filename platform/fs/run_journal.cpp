@@ -7,7 +7,7 @@
 #include "platform/fs/data_dir.h"
 #include "platform/fs/file_failure.h"
 #include "platform/fs/file_system.h"
-#include "platform/fs/replaced_file.h"
+#include "platform/fs/temporary_name.h"
 
 namespace volq {
 
