@@ -6,7 +6,6 @@
 #include <cerrno>
 
 #include "platform/base/ascii_case.h"
-#include "platform/base/stop_request.h"
 #include "platform/fs/file_failure.h"
 #include "platform/fs/file_system.h"
 
@@ -71,7 +70,6 @@ void RemoveLeftTemporaries(const std::filesystem::path& folder,
 
 ReplacedFile::ReplacedFile(std::filesystem::path final_path)
     : final_(std::move(final_path)), temp_(TemporaryPathOf(final_)) {
-  StopAtFileBoundary();
   FileSystem& files = Files();
   EntryInfo former;
   if (const int err = files.Stat(final_, former)) FailFileOp("cannot write", final_, err);
