@@ -104,17 +104,28 @@ TEST(RunLife, ARunsOwnJournalIsWrittenWithAStopPending) {
       {"stopped having changed nothing", [](RunLife& run) { return run.Stop(true); }, false},
       {"stopped having changed an output", [](RunLife& run) { return run.Stop(false); }, true},
   };
+  // Another step cut short before, so that each change rewrites the
+  // journal instead of deleting it.
+  const JournalRun other{std::string(kBuildProgram), "2025-03-01 10:15:02",
+                         StepRunName(kMainWindow, "Command3", "UM"), {"UM20180101NEW.dat"}, {}};
   for (const auto& e : ends) {
     SCOPED_TRACE(e.name);
-    fs::remove(journal);
-    RunLife run(dir, kBuildProgram, StepRunName(kMainWindow, "Command2", "RA"));
+    WriteWholeFile(journal, JournalText({other}));
+    const std::string name = StepRunName(kMainWindow, "Command2", "RA");
+    RunLife run(dir, kBuildProgram, name);
     const FileBoundaryStops boundaries;
     NoteStopSignal(SIGTERM);
     run.Enter({kRaNewFile});
-    EXPECT_TRUE(fs::exists(journal));
+    EXPECT_NE(ReadWholeFile(journal).find(name), std::string::npos);
     EXPECT_THROW(ReplaceWholeFile(dir.Path(kRaNewFile), "RA\r\n"), Interrupted);
     EXPECT_EQ(e.end(run), e.named);
-    EXPECT_EQ(fs::exists(journal), e.named);
+    std::vector<JournalRun> runs;
+    ASSERT_TRUE(ParseJournal(ReadWholeFile(journal), runs));
+    ASSERT_EQ(runs.size(), e.named ? 2u : 1u);
+    EXPECT_EQ(runs[0].name, other.name);
+    if (e.named) {
+      EXPECT_EQ(runs[1].name, name);
+    }
     EXPECT_EQ(PendingStopSignal(), SIGTERM);
     TakeStopSignal();
   }
