@@ -119,9 +119,9 @@ void RunLife::Complete() {
   entered_ = false;
 }
 
-bool RunLife::Stop(bool changed_nothing) {
+bool RunLife::Stop(const std::function<bool()>& changed_nothing) {
   if (!entered_) return false;
-  if (!added_ || !changed_nothing) return true;
+  if (!added_ || !changed_nothing()) return true;
   const FileBoundaryStopsHeld held;
   try {
     lock_.journal().Withdraw(*added_);

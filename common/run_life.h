@@ -13,6 +13,7 @@
 // Nothing else reads or writes the journal while a run lives. What it
 // writes of its own life is never cut by a stop request: the stops are held
 // off around it (FileBoundaryStopsHeld).
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,10 +65,12 @@ class RunLife {
   // run stays named.
   void Complete();
   // The end of a run that stopped before its end: a run that changed none
-  // of its outputs (`changed_nothing`, and a run of the same outputs cut
-  // short before was not there) leaves the journal as it found it; any
-  // other stays named until it runs again. True when it is named there now.
-  bool Stop(bool changed_nothing);
+  // of its outputs (`changed_nothing` says so, asked only when the run
+  // added an entry: it looks at every output) leaves the journal as it
+  // found it; any other, and one whose outputs a run cut short before
+  // named already, stays named until it runs again. True when it is named
+  // there now.
+  bool Stop(const std::function<bool()>& changed_nothing);
 
  private:
   DataDir& dir_;

@@ -101,13 +101,18 @@ TEST(RunLife, ARunsOwnJournalIsWrittenWithAStopPending) {
     bool named;
   } ends[] = {
       {"completed", [](RunLife& run) { return run.Complete(), false; }, false},
-      {"stopped having changed nothing", [](RunLife& run) { return run.Stop(true); }, false},
-      {"stopped having changed an output", [](RunLife& run) { return run.Stop(false); }, true},
+      {"stopped having changed nothing", [](RunLife& run) { return run.Stop([] { return true; }); },
+       false},
+      {"stopped having changed an output",
+       [](RunLife& run) { return run.Stop([] { return false; }); }, true},
   };
   // Another step cut short before, so that each change rewrites the
   // journal instead of deleting it.
-  const JournalRun other{std::string(kBuildProgram), "2025-03-01 10:15:02",
-                         StepRunName(kMainWindow, "Command3", "UM"), {"UM20180101NEW.dat"}, {}};
+  const JournalRun other{std::string(kBuildProgram),
+                         "2025-03-01 10:15:02",
+                         StepRunName(kMainWindow, "Command3", "UM"),
+                         {"UM20180101NEW.dat"},
+                         {}};
   for (const auto& e : ends) {
     SCOPED_TRACE(e.name);
     WriteWholeFile(journal, JournalText({other}));

@@ -60,7 +60,9 @@ std::optional<StepEnd> Stop(RunLife* run, StepFrame& frame, const Ending& ending
                             const std::string& button, std::vector<std::string>& said) {
   // A step stopped before it had a run (the lock or the journal failed)
   // changed nothing.
-  const auto named = [&] { return run != nullptr && run->Stop(frame.NothingChanged()); };
+  const auto named = [&] {
+    return run != nullptr && run->Stop([&frame] { return frame.NothingChanged(); });
+  };
   switch (ending.cause) {
     case Ending::Cause::Signal:
       // The outputs written so far are whole files, the others as they
