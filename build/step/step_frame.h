@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/base/stop_request.h"
 #include "platform/fs/data_dir.h"
 #include "platform/fs/file_failure.h"
 
@@ -93,8 +94,11 @@ class StepFrame {
     fold_.AddOnce(what, cause, subject, detail);
   }
 
-  // Lets the window process pending events during long steps.
+  // Lets the window process pending events during long steps. A stop
+  // request stops the step here too, between records (the file seam stops
+  // it before its next output file).
   void Yield(int64_t done = 0, int64_t total = 0) {
+    StopAtFileBoundary();
     if (yield_hook) yield_hook(done, total);
   }
   std::function<void(int64_t, int64_t)> yield_hook;

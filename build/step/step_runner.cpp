@@ -118,10 +118,7 @@ std::vector<std::string> RunWindowStep(Window& w, DataDir& dir, int32_t& record_
   // text); the host converts it where it shows the progress.
   const auto* pressed = dynamic_cast<const CommandButton*>(w.Find(button));
   const std::string label = pressed ? pressed->Caption : button;
-  // A stop request stops the step at a yield point as well, between
-  // records (the file seam stops it before its next output file).
   frame.yield_hook = [&w, &label](int64_t done, int64_t total) {
-    StopAtFileBoundary();
     w.YieldPoint(label, done, total);
   };
   StepContext ctx{dir, frame, record_count};

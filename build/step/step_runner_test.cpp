@@ -73,7 +73,7 @@ TEST(StepRunner, AStepStoppedBySignalSaysWhetherItChangedAnything) {
       if (c.writes) ReplaceWholeFile(ctx.dir.Path(kRaNewFile), "RA\r\n");
       NoteStopSignal(SIGINT);
       if (c.at_yield) {
-        ctx.frame.yield_hook(1, 2);
+        ctx.frame.Yield(1, 2);
       } else {
         ctx.frame.Do("write", [&] { ReplaceWholeFile(ctx.dir.Path(kSeNewFile), "SE\r\n"); });
       }
