@@ -137,5 +137,40 @@ TEST(RunLife, ARunsOwnJournalIsWrittenWithAStopPending) {
   fs::remove_all(root);
 }
 
+// A run pressed again after it was cut short with the same outputs is not
+// entered twice (a kill now would not count it as cut short twice), and
+// stopping it having changed nothing leaves it named: the former cut stands
+// until the run completes, which clears both.
+TEST(RunLife, ARunCutShortBeforeWithTheSameOutputsIsEnteredOnce) {
+  const fs::path root = FreshRoot("again");
+  const fs::path journal = root / kJournalName;
+  DataDir dir(root);
+  const std::string name = StepRunName(kMainWindow, "Command2", "RA");
+  const JournalRun cut{
+      std::string(kBuildProgram), "2025-03-01 10:15:02", name, {std::string(kRaNewFile)}, {}};
+  const auto runs = [&] {
+    std::vector<JournalRun> now;
+    if (fs::exists(journal)) {
+      EXPECT_TRUE(ParseJournal(ReadWholeFile(journal), now));
+    }
+    return now.size();
+  };
+  for (const bool completes : {false, true}) {
+    SCOPED_TRACE(completes ? "completed" : "stopped having changed nothing");
+    WriteWholeFile(journal, JournalText({cut}));
+    RunLife run(dir, kBuildProgram, name);
+    run.Enter({kRaNewFile});
+    EXPECT_EQ(runs(), 1u);
+    if (completes) {
+      run.Complete();
+      EXPECT_EQ(runs(), 0u);
+    } else {
+      EXPECT_TRUE(run.Stop([] { return true; }));
+      EXPECT_EQ(runs(), 1u);
+    }
+  }
+  fs::remove_all(root);
+}
+
 }  // namespace
 }  // namespace volq
