@@ -1,8 +1,6 @@
 #include "common/interrupted_runs.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <unordered_map>
@@ -295,15 +293,6 @@ std::vector<std::string> ForgetRunsNoPressClears(RunJournal& journal) {
 std::string StepStoppedBySignalLine(std::string_view control) {
   return std::string(control) + " interrupted: its outputs are incomplete; press " +
          std::string(control) + " again";
-}
-
-SyncTimer::SyncTimer() : start_(std::chrono::steady_clock::now()) {}
-
-SyncTimer::~SyncTimer() {
-  const char* log = std::getenv("VOLQ_SYNC_LOG");
-  if (log == nullptr || *log == '\0') return;
-  std::ofstream(log, std::ios::app)
-      << std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count() << '\n';
 }
 
 std::vector<std::string> TakeJournal(RunJournal& journal) {

@@ -6,13 +6,12 @@
 
 #include "common/interrupted_runs.h"
 #include "common/record_layout.h"
+#include "common/run_life.h"
 #include "fetch/progress_window.h"
 #include "platform/base/stop_request.h"
-#include "platform/fs/data_dir_lock.h"
 #include "platform/fs/file_failure.h"
 #include "platform/fs/text_list.h"
 #include "platform/text/cp932.h"
-#include "platform/ui/interrupt.h"
 
 namespace volq {
 namespace {
@@ -119,25 +118,19 @@ bool VOLQF1SETUP18Z::AnyRawFile() {
 void VOLQF1SETUP18Z::Command2_Click() {
   FailureFold skipped;
   stored_note_.clear();
-  // One program at a time on the data directory, for the whole download.
-  std::optional<DataDirLock> held;
+  // One program at a time on the data directory, for the whole download;
+  // from the lock on SIGINT, SIGTERM and SIGHUP end the download as the
+  // progress window's cancel does: the former raw files stay. A download
+  // cut short among its renames is completed first, so that the raw files
+  // are of one download before this one begins.
+  std::optional<RunLife> run;
   try {
-    held.emplace(dir_.root(), kFetchProgram);
+    run.emplace(dir_, kFetchProgram, std::string(kDownloadRun));
   } catch (const Failure& e) {
     ReportFailures({"download not done: " + e.text() + Kept()});
     return;
   }
-  // From here SIGINT, SIGTERM and SIGHUP end the download as the progress
-  // window's cancel does: the former raw files stay.
-  const StopSignals stops;
-  // A download cut short among its renames is completed first, so that the
-  // raw files are of one download before this one begins.
-  try {
-    ReportNotes(TakeJournal(held->journal()));
-  } catch (const Failure& e) {
-    ReportFailures({"download not done: " + e.text() + Kept()});
-    return;
-  }
+  ReportNotes(run->found());
   // Nothing of the previous download is touched before the new one is
   // complete: the raw files are replaced at its end, not emptied at its start.
   int32_t rc = JVLink1->JVInit("UNKNOWN");
@@ -145,7 +138,7 @@ void VOLQF1SETUP18Z::Command2_Click() {
     MsgBox(Cp932("JVInitエラー。RC=") + std::to_string(rc));
     skipped.Add("", "download: JVInit returned " + Code(rc) + "; the download went on");
   }
-  Download(skipped, held->journal());
+  Download(skipped, *run);
 
   // Every end of the job comes here.
   JVLink1->JVClose();
@@ -154,7 +147,7 @@ void VOLQF1SETUP18Z::Command2_Click() {
   ReportFailures(skipped.Lines());
 }
 
-void VOLQF1SETUP18Z::Download(FailureFold& skipped, RunJournal& journal) {
+void VOLQF1SETUP18Z::Download(FailureFold& skipped, RunLife& run) {
   JobOpen open;
   if (!OpenJob(open, skipped)) return;
   // Destroyed without Commit, the new files are removed.
@@ -181,7 +174,7 @@ void VOLQF1SETUP18Z::Download(FailureFold& skipped, RunJournal& journal) {
       stored += (kind ? ", " : " ") + std::string(type) + " " + std::to_string(files.Count(kind));
     }
     const NewRawFiles::Committed committed =
-        files.whole() ? files.Commit(journal) : NewRawFiles::Committed::None;
+        files.whole() ? files.Commit(run) : NewRawFiles::Committed::None;
     if (committed == NewRawFiles::Committed::All) {
       stored_note_ = stored;
       return {};

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "common/interrupted_runs.h"
 #include "common/record_layout.h"
+#include "common/sync_log.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/replaced_file.h"
 
@@ -62,7 +62,7 @@ std::string NewRawFiles::Lost() const {
   return text;
 }
 
-NewRawFiles::Committed NewRawFiles::Commit(RunJournal& journal) {
+NewRawFiles::Committed NewRawFiles::Commit(RunLife& run) {
   // Every byte of all ten on disk before the first takes its final name, so
   // that neither a failed write nor a power cut mixes new raw files with
   // former ones: a download cannot be made again from the data directory.
@@ -76,17 +76,17 @@ NewRawFiles::Committed NewRawFiles::Commit(RunJournal& journal) {
       whole_ = false;
     }
   }
-  JournalRun run{std::string(kFetchProgram), "", std::string(kDownloadRun), {}, {}};
   try {
     if (whole_) {
       if (const int err = Files().SyncFolder(dir_.root()))
         FailFileOp("cannot sync", dir_.root(), err);
       timer.reset();
+      std::vector<std::pair<std::string, std::string>> renames;
       for (const std::optional<RecordAppender>& f : files_) {
-        run.renames.emplace_back(JournalPathOf(dir_.root(), f->replacement().temporary_path()),
-                                 JournalPathOf(dir_.root(), f->replacement().path()));
+        renames.emplace_back(JournalPathOf(dir_.root(), f->replacement().temporary_path()),
+                             JournalPathOf(dir_.root(), f->replacement().path()));
       }
-      run = journal.Enter(std::move(run));
+      run.Enter({}, std::move(renames));
     }
   } catch (const Failure& e) {
     lost_.Add("", e);
@@ -109,9 +109,8 @@ NewRawFiles::Committed NewRawFiles::Commit(RunJournal& journal) {
   }
   if (!all) return Committed::Pending;
   try {
-    if (const int err = Files().SyncFolder(dir_.root()))
-      FailFileOp("cannot sync", dir_.root(), err);
-    journal.Leave(run);
+    // Their new names on disk, then the download leaves the journal.
+    run.Complete();
   } catch (const Failure& e) {
     // In place all the same; the next program finds nothing left to rename.
     skipped_.Add("", e);

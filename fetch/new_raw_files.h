@@ -16,10 +16,10 @@
 #include <string_view>
 
 #include "common/data_dir_catalogue.h"
+#include "common/run_life.h"
 #include "platform/fs/data_dir.h"
 #include "platform/fs/file_failure.h"
 #include "platform/fs/record_file.h"
-#include "platform/fs/run_journal.h"
 
 namespace volq {
 
@@ -54,11 +54,11 @@ class NewRawFiles {
     None,     // every new file removed, the former ones kept
     Pending,  // some are in place, the journal lists the rest
   };
-  // Finishes all ten, then puts all ten in place, listed first in `journal`
-  // (of the lock the download holds). None when one of them was not wholly
-  // written, or could not be synced or listed (Lost tells why); Pending
-  // when a rename failed (each failure noted in `skipped`).
-  Committed Commit(RunJournal& journal);
+  // Finishes all ten, then puts all ten in place, listed first in the
+  // journal by the download's run (`run`), which completes at the end. None when one of them was
+  // not wholly written, or could not be synced or listed (Lost tells why); Pending when a rename
+  // failed (each failure noted in `skipped`).
+  Committed Commit(RunLife& run);
   // Drops the new files; the former ones stay.
   void Abandon();
 

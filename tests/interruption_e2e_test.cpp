@@ -157,6 +157,38 @@ TEST_F(InterruptionEndToEnd, AStepCutShortIsNamedUntilPressedAgain) {
   }
 }
 
+// Ctrl-C in a step that has no yield point (Command14 writes six tables,
+// each read back after it is written): the step stops before it opens its
+// next output, so the table written before the signal is new, the one after
+// it as it was, and the step stays named until it is pressed again.
+TEST_F(InterruptionEndToEnd, CtrlCStopsAStepBeforeItsNextOutputFile) {
+  ASSERT_EQ(Run(VOLQBUILD_PATH, "press Command14"), 0) << Err();
+  ASSERT_EQ(Run(VOLQFETCH_PATH, "press Command2"), 0) << Err();
+  fs::copy(root_ / "data", root_ / "former", fs::copy_options::recursive);
+  fs::copy(root_ / "data", root_ / "clean", fs::copy_options::recursive);
+  ASSERT_EQ(Run(VOLQBUILD_PATH, "press Command14", "", "clean"), 0) << Err();
+  const std::map<std::string, std::string> former = Files("former"), clean = Files("clean");
+  ASSERT_NE(former.at("CHOKYOSEISEI.dat"), clean.at("CHOKYOSEISEI.dat"));
+
+  // The signal lands as the step reads back the first table it wrote.
+  EXPECT_EQ(Run(VOLQBUILD_PATH, "press Command14",
+                "-P CH20180101NEW.dat -e trace=openat -e inject=openat:signal=INT:when=1"),
+            130);
+  EXPECT_NE(Err().find("Command14 interrupted: its outputs are incomplete; press Command14 again"),
+            std::string::npos)
+      << Err();
+  EXPECT_TRUE(JournalThere());
+  const std::map<std::string, std::string> cut = Files();
+  EXPECT_EQ(cut.at("CH20180101NEW.dat"), clean.at("CH20180101NEW.dat"));
+  for (const char* kept : {"CHOKYOSEISEI.dat", "BR20180101NEW.dat", "BANUSISEISEI.dat"}) {
+    EXPECT_EQ(cut.at(kept), former.at(kept)) << kept;
+  }
+
+  EXPECT_EQ(Run(VOLQBUILD_PATH, "press Command14"), 0) << Err();
+  EXPECT_FALSE(JournalThere());
+  EXPECT_TRUE(Files() == clean);
+}
+
 // A signal the program was started with ignored does not stop a step:
 // SIGHUP under nohup, SIGINT in a background job of a script (the shell
 // ignores it there), delivered among Command3's files. The step completes.

@@ -7,57 +7,43 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/base/stop_request.h"
 #include "platform/fs/data_dir.h"
 #include "platform/fs/file_failure.h"
-#include "platform/fs/run_journal.h"
 
 namespace volq {
 
+class RunLife;  // common/run_life.h
+
 // Ends a step where it is, passing through Do and If: an input that the step
 // cannot read, a folder it writes into that is missing, a file system that
-// takes no more writes. The runner reports `what()` and the outputs the step
-// had not written yet.
+// takes no more writes, a step cut short that wrote what it reads. The
+// runner reports `what()` and, but for a refusal, the outputs the step had
+// not written yet. (A stop request stops a step too, as Interrupted; a
+// Failure that no operation of the step caught ends it as well: the runner
+// takes all three down one path.)
 class StepStopped : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  enum class Why {
+    Cannot,      // an input or a folder the step needs (StopStep)
+    FileSystem,  // the file system failed itself (StepFrame::Skipped): a
+                 // script does not go on after it
+    Refused,     // a step cut short may have left what it reads incomplete
+  };
+  explicit StepStopped(const std::string& what, Why why = Why::Cannot)
+      : std::runtime_error(what), why_(why) {}
+  Why why() const { return why_; }
+
+ private:
+  Why why_;
 };
 [[noreturn]] void StopStep(const std::string& text);
-// The stop for a failure of the file system itself (StepFrame::Skipped): a
-// script does not go on after it.
-class FileSystemStopped : public StepStopped {
- public:
-  using StepStopped::StepStopped;
-};
-// A step that does not run because a step cut short may have left what it
-// reads incomplete: the runner reports `what()` as it stands.
-class StepRefused : public StepStopped {
- public:
-  using StepStopped::StepStopped;
-};
-
-// A step's entry in the data directory's journal, kept by the runner (a
-// step run alone, as in a unit test, has none): BeginStep refuses the step
-// while a step cut short writes what it reads, then enters it with its
-// outputs before it changes any.
-struct StepJournalEntry {
-  RunJournal* journal = nullptr;  // the lock holder's; none: no journal kept
-  std::string name;               // StepRunName of the button
-  // The name of the same run before it said what it ran for (the name an
-  // older version gave it); "" when the same.
-  std::string former_name;
-  bool entered = false;  // the step's outputs are in the journal
-  // The run this press entered; empty when the same run cut short before
-  // already named the same outputs (it stays until the step completes).
-  std::optional<JournalRun> added;
-  std::vector<std::string> writes;  // the step's outputs
-};
 
 class StepFrame {
  public:
@@ -92,7 +78,7 @@ class StepFrame {
 
   // Records a skipped failure of operation `what`. A failure of the file
   // system itself (no space left, a quota, an I/O error) is not skipped: it
-  // stops the step (FileSystemStopped), so that no later output is written from
+  // stops the step (StepStopped, Why::FileSystem), so that no later output is written from
   // an input that could not be written.
   void Skipped(std::string_view what, const Failure& e);
   // Records a refused input that is not a Failure: `detail` is the whole
@@ -108,8 +94,11 @@ class StepFrame {
     fold_.AddOnce(what, cause, subject, detail);
   }
 
-  // Lets the window process pending events during long steps.
+  // Lets the window process pending events during long steps. A stop
+  // request stops the step here too, between records (the file seam stops
+  // it before its next output file).
   void Yield(int64_t done = 0, int64_t total = 0) {
+    StopAtFileBoundary();
     if (yield_hook) yield_hook(done, total);
   }
   std::function<void(int64_t, int64_t)> yield_hook;
@@ -135,7 +124,9 @@ class StepFrame {
   // or changed since (a folder of per-entity files cannot be told so).
   bool NothingChanged() const;
 
-  StepJournalEntry journal;
+  // The run the step works under (its journal entry: BeginStep enters it);
+  // none for a step run alone, as in a unit test.
+  RunLife* run = nullptr;
   // The window whose press or load runs the frame ("" for the main window):
   // where a report's hint to write a missing input starts from.
   std::string window;

@@ -50,7 +50,9 @@ struct StepFiles {
 };
 
 // Checks the files of a step before it changes anything (StepStopped when
-// the step cannot run) and notes its outputs for the report of a stop.
+// the step cannot run; refused while a step cut short writes what it
+// reads), enters the frame's run in the journal with the step's outputs
+// (none for a step run alone) and notes them for the report of a stop.
 void BeginStep(StepContext& ctx, const StepFiles& files);
 // The same with the files the catalogue's table of buttons lists for `step`.
 void BeginStep(StepContext& ctx, BuildStep step);

@@ -5,103 +5,99 @@
 #include <vector>
 
 #include "common/interrupted_runs.h"
+#include "common/run_life.h"
 #include "platform/base/stop_request.h"
-#include "platform/fs/data_dir_lock.h"
 #include "platform/fs/file_failure.h"
-#include "platform/fs/file_system.h"
 #include "platform/text/cp932.h"
-#include "platform/ui/interrupt.h"
 
 namespace volq {
 
 namespace {
 
-// Puts a completed step's outputs on disk: a step that writes folders of
-// per-entity files syncs the file systems that hold them and the data
-// directory (syncfs each, one call for a hundred thousand files); any other
-// syncs each output file and the folders that hold them. A failure raises a
-// file Failure.
-void SyncOutputs(DataDir& dir, const std::vector<std::string>& writes) {
-  FileSystem& files = Files();
-  std::vector<std::filesystem::path> folders{dir.root()};
-  auto add = [&folders](const std::filesystem::path& f) {
-    if (std::find(folders.begin(), folders.end(), f) == folders.end()) folders.push_back(f);
-  };
-  bool per_entity = false;
-  for (const std::string& w : writes) {
-    if (!w.empty() && w.back() == '/') {
-      per_entity = true;
-      add(dir.Path(std::string_view(w).substr(0, w.size() - 1)));
-    }
+// How a step ended before its end, gathered from what stopped it: a stop
+// request (Interrupted), the step's own stop (StepStopped), or a Failure
+// that no operation of the step caught.
+struct Ending {
+  enum class Cause { Signal, Stopped, Refused, Failed } cause;
+  std::string text;
+  bool file_system = false;  // the file system itself failed
+};
+
+// None for an exception that is neither: it goes on to the program's end.
+std::optional<Ending> EndingOf(const std::exception& e) {
+  if (dynamic_cast<const Interrupted*>(&e)) return Ending{Ending::Cause::Signal, e.what()};
+  if (const auto* stop = dynamic_cast<const StepStopped*>(&e)) {
+    if (stop->why() == StepStopped::Why::Refused) return Ending{Ending::Cause::Refused, e.what()};
+    return Ending{Ending::Cause::Stopped, e.what(), stop->why() == StepStopped::Why::FileSystem};
   }
-  if (per_entity) {
-    // The step's other outputs may lie in a folder on another disk
-    // (OPTION1N/KYOSOBA.dat beside the per-horse files).
-    for (const std::string& w : writes) {
-      if (!w.empty() && w.back() != '/') add(dir.Path(w).parent_path());
-    }
-    for (const std::filesystem::path& f : folders) {
-      if (const int err = files.SyncFileSystem(f)) FailFileOp("cannot sync", f, err);
-    }
-    return;
+  if (const auto* failure = dynamic_cast<const Failure*>(&e)) {
+    return Ending{Ending::Cause::Failed, failure->text(), IsFileSystemFailure(*failure)};
   }
-  folders.clear();
-  for (const std::string& w : writes) {
-    const std::filesystem::path p = dir.Path(w);
-    OpenedFile f;
-    // A step that has nothing to write deletes its output: the folder is
-    // synced all the same, so that the deletion stays.
-    add(p.parent_path());
-    int err = files.OpenForReading(p, f);
-    if (err == ENOENT) continue;
-    if (err == 0) {
-      err = files.Sync(f.handle);
-      if (const int closed = files.Close(f.handle); closed && !err) err = closed;
-    }
-    if (err) FailFileOp("cannot sync", p, err);
-  }
-  for (const std::filesystem::path& f : folders) {
-    if (const int err = files.SyncFolder(f)) FailFileOp("cannot sync", f, err);
-  }
+  return std::nullopt;
 }
 
-// The end of a completed step: its outputs on disk, then it leaves the
-// journal (with any run of it cut short before). A file system that fails
-// there leaves the outputs unsure: told as a stop by the file system.
-StepEnd CompleteJournal(StepContext& ctx) {
-  StepJournalEntry& entry = ctx.frame.journal;
-  if (entry.journal == nullptr || !entry.entered) return StepEnd::Completed;
+// The end of a step that went to its end: its outputs on disk, then it
+// leaves the journal (with any run of it cut short before). A file system
+// that fails there leaves the outputs unsure: told as a stop by the file
+// system.
+StepEnd Complete(RunLife& run, StepFrame& frame) {
   try {
-    {
-      const SyncTimer timer;
-      SyncOutputs(ctx.dir, entry.writes);
-    }
-    entry.journal->Leave({std::string(kBuildProgram), "", entry.name, entry.writes, {}},
-                         entry.former_name);
+    run.Complete();
   } catch (const Failure& e) {
-    ctx.frame.Skipped("step end", e.text() +
-                                      ": the outputs may not be on disk; the step stays in the "
-                                      "journal until it is pressed again");
+    frame.Skipped("step end", e.text() +
+                                  ": the outputs may not be on disk; the step stays in the "
+                                  "journal until it is pressed again");
     if (IsFileSystemFailure(e)) return StepEnd::StoppedByFileSystem;
   }
   return StepEnd::Completed;
 }
 
-// The end of a step that stopped before its end: a step that changed none
-// of its outputs leaves the journal as it found it; any other stays there,
-// named to the steps that read its outputs until it is pressed again. True
-// when the step is named there now.
-bool StopJournal(StepFrame& frame) {
-  StepJournalEntry& entry = frame.journal;
-  if (entry.journal == nullptr || !entry.entered) return false;
-  if (!entry.added || !frame.NothingChanged()) return true;
-  try {
-    entry.journal->Withdraw(*entry.added);
-  } catch (const Failure&) {
-    // Named once more by the next program: the worst is one press too many.
-    return true;
+// The end of a step that stopped before its end: reported, and its run
+// withdrawn from the journal or kept there (RunLife::Stop). What the host
+// is told; none for a refused step, or one stopped for a missing input,
+// which changed nothing and tells nothing.
+std::optional<StepEnd> Stop(RunLife* run, StepFrame& frame, const Ending& ending,
+                            const std::string& button, std::vector<std::string>& said) {
+  // A step stopped before it had a run (the lock or the journal failed)
+  // changed nothing.
+  const auto named = [&] {
+    return run != nullptr && run->Stop([&frame] { return frame.NothingChanged(); });
+  };
+  switch (ending.cause) {
+    case Ending::Cause::Signal:
+      // The outputs written so far are whole files, the others as they
+      // were: a mix that only running the step again mends.
+      frame.Skipped("step stopped", named() ? StepStoppedBySignalLine(button)
+                                            : button + " interrupted before it changed anything");
+      return StepEnd::StoppedBySignal;
+    case Ending::Cause::Refused:
+      // The refusal names the step cut short; the note does not say it
+      // again.
+      said.erase(std::remove(said.begin(), said.end(), ending.text), said.end());
+      frame.Skipped("step refused", ending.text);
+      return std::nullopt;
+    case Ending::Cause::Stopped: {
+      // The step ends here, without its end message; what it had not
+      // written yet keeps its former content, and the report names it.
+      named();
+      frame.Skipped("step stopped", ending.text);
+      const std::vector<std::string> kept = frame.UnchangedOutputs();
+      if (!kept.empty()) {
+        std::string line = "not written, kept as they were:";
+        for (size_t i = 0; i < kept.size(); ++i) line += (i ? ", " : " ") + kept[i];
+        frame.Skipped("step stopped", line);
+      }
+      break;
+    }
+    case Ending::Cause::Failed:
+      // A failure no operation of the step caught: the step ends here,
+      // without its end message, and says so.
+      named();
+      frame.Skipped("step stopped", ending.text);
+      break;
   }
-  return false;
+  if (ending.file_system) return StepEnd::StoppedByFileSystem;
+  return std::nullopt;
 }
 
 }  // namespace
@@ -122,67 +118,33 @@ std::vector<std::string> RunWindowStep(Window& w, DataDir& dir, int32_t& record_
   // text); the host converts it where it shows the progress.
   const auto* pressed = dynamic_cast<const CommandButton*>(w.Find(button));
   const std::string label = pressed ? pressed->Caption : button;
-  // A stop signal stops the step at a yield point as well, between records.
   frame.yield_hook = [&w, &label](int64_t done, int64_t total) {
-    StopAtFileBoundary();
     w.YieldPoint(label, done, total);
   };
   StepContext ctx{dir, frame, record_count};
   std::string message;
   std::vector<std::string> said;
-  // Told to the host: a refused step, or one stopped for a missing input,
-  // changed nothing and tells nothing.
   std::optional<StepEnd> end;
-  // One program at a time on the data directory, for the length of the
-  // step and of its end below. Steps never nest (a press during a step is
-  // refused above), so the lock, which is not reentrant, is taken once.
-  std::optional<DataDirLock> held;
-  // From the lock on a stop signal stops the step where it leaves no file
-  // torn; while the program waited for the lock it ended it, with nothing
-  // changed.
-  std::optional<StopSignals> stops;
-  try {
-    held.emplace(dir.root(), kBuildProgram);
-    stops.emplace();
-    const FileBoundaryStops boundaries;
-    frame.journal.journal = &held->journal();
-    frame.journal.name = StepRunName(w.name(), button, ToUtf8(label));
-    said = TakeJournal(held->journal());
-    message = step(ctx);
-    end = CompleteJournal(ctx);
-  } catch (const Interrupted&) {
-    end = StepEnd::StoppedBySignal;
-    // The outputs written so far are whole files, the others as they were:
-    // a mix that only running the step again mends.
-    frame.Skipped("step stopped", StopJournal(frame)
-                                      ? StepStoppedBySignalLine(button)
-                                      : button + " interrupted before it changed anything");
-  } catch (const StepRefused& e) {
-    // The refusal names the step cut short; the note does not say it again.
-    said.erase(std::remove(said.begin(), said.end(), e.what()), said.end());
-    frame.Skipped("step refused", e.what());
-  } catch (const StepStopped& e) {
-    // The step ends here, without its end message; what it had not written
-    // yet keeps its former content, and the report names it.
-    if (dynamic_cast<const FileSystemStopped*>(&e)) end = StepEnd::StoppedByFileSystem;
-    StopJournal(frame);
-    frame.Skipped("step stopped", e.what());
-    const std::vector<std::string> kept = frame.UnchangedOutputs();
-    if (!kept.empty()) {
-      std::string line = "not written, kept as they were:";
-      for (size_t i = 0; i < kept.size(); ++i) line += (i ? ", " : " ") + kept[i];
-      frame.Skipped("step stopped", line);
+  {
+    // One program at a time on the data directory, for the length of the
+    // step and of its end. Steps never nest (a press during a step is
+    // refused above), so the lock, which is not reentrant, is taken once.
+    std::optional<RunLife> run;
+    std::optional<Ending> stopped;
+    try {
+      run.emplace(dir, kBuildProgram, StepRunName(w.name(), button, ToUtf8(label)));
+      said = run->found();
+      frame.run = &*run;
+      const FileBoundaryStops boundaries;
+      message = step(ctx);
+    } catch (const std::exception& e) {
+      stopped = EndingOf(e);
+      if (!stopped) throw;
     }
-  } catch (const Failure& e) {
-    // A failure no operation of the step caught: the step ends here, without
-    // its end message, and says so.
-    if (IsFileSystemFailure(e)) end = StepEnd::StoppedByFileSystem;
-    StopJournal(frame);
-    frame.Skipped("step stopped", e.text());
+    end = stopped ? Stop(run ? &*run : nullptr, frame, *stopped, button, said)
+                  : Complete(*run, frame);
+    frame.run = nullptr;
   }
-  frame.journal.journal = nullptr;
-  stops.reset();
-  held.reset();
   said.insert(said.end(), frame.notes().begin(), frame.notes().end());
   w.ReportNotes(said);
   // A step without an end message leaves the status line as it is.

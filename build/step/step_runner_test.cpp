@@ -47,34 +47,50 @@ HeadlessHost RunStep(const fs::path& root, const StepFn& step,
   return host;
 }
 
-// Ctrl-C during a step: a step that changed none of its outputs says so and
-// leaves the journal as it was; one that replaced an output stays named
-// there and says how it is mended.
+// Ctrl-C during a step, met at a yield point or at the step's next open of
+// an output (which then does not appear): a step that changed none of its
+// outputs says so and leaves the journal as it was; one that replaced an
+// output stays named there and says how it is mended.
 TEST(StepRunner, AStepStoppedBySignalSaysWhetherItChangedAnything) {
   const fs::path root = fs::temp_directory_path() / "volq_StepRunner_signal";
   const struct {
     const char* name;
     bool writes;
+    bool at_yield;  // else at the next open of an output
     const char* report;
     bool named;
   } cases[] = {
-      {"before any change", false, "Command1 interrupted before it changed anything", false},
-      {"after an output", true, "Command1 interrupted: its outputs are incomplete", true},
+      {"before any change, at a yield point", false, true,
+       "Command1 interrupted before it changed anything", false},
+      {"after an output, at a yield point", true, true,
+       "Command1 interrupted: its outputs are incomplete", true},
+      {"before any change, at the next output", false, false,
+       "Command1 interrupted before it changed anything", false},
+      {"after an output, at the next output", true, false,
+       "Command1 interrupted: its outputs are incomplete", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    bool went_on = false;
     const HeadlessHost host = RunStep(root, [&](StepContext& ctx) {
-      BeginStep(ctx, {{}, {}, {kRaNewFile}});
+      BeginStep(ctx, {{}, {}, {kRaNewFile, kSeNewFile}});
       if (c.writes) ReplaceWholeFile(ctx.dir.Path(kRaNewFile), "RA\r\n");
       NoteStopSignal(SIGINT);
-      ctx.frame.yield_hook(1, 2);
+      if (c.at_yield) {
+        ctx.frame.Yield(1, 2);
+      } else {
+        ctx.frame.Do("write", [&] { ReplaceWholeFile(ctx.dir.Path(kSeNewFile), "SE\r\n"); });
+      }
+      went_on = true;
       return std::string("not reached");
     });
     TakeStopSignal();
     std::string reported;
     for (const std::string& line : host.failures) reported += line + "\n";
     EXPECT_NE(reported.find(c.report), std::string::npos) << reported;
+    EXPECT_FALSE(went_on);
     EXPECT_EQ(fs::exists(root / kJournalName), c.named);
+    EXPECT_FALSE(fs::exists(root / kSeNewFile));
   }
   fs::remove_all(root);
 }

@@ -1,6 +1,10 @@
 #pragma once
 // The one error type of the system: file, index and conversion failures raise
 // it, and the build program's step frame catches it to skip the operation.
+// What ends a run where it is without anything failing is no Failure, so
+// that no frame skips it: a stop request (Interrupted, stop_request.h) and
+// a build step's own stop (StepStopped, build/step/step_frame.h); the step
+// runner takes them and an uncaught Failure down one path to the outcome.
 // A failure tells its cause apart from the record, file or identifier it
 // concerns (its subject), so that repeated failures of one cause fold into
 // one report line that still names the different subjects. This is the

@@ -35,6 +35,7 @@ class DataDirLock {
 
   // The data directory's journal, for the holder alone; not read yet.
   RunJournal& journal() { return journal_; }
+  const RunJournal& journal() const { return journal_; }
 
  private:
   int fd_ = -1;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 
 #include "platform/base/ascii_case.h"
+#include "platform/base/stop_request.h"
 #include "platform/fs/file_failure.h"
 #include "platform/fs/temporary_name.h"
 
@@ -452,6 +453,9 @@ FileSystem& Installed() { return *Current().load(std::memory_order_acquire); }
 class NameCaseFiles final : public FileSystemWrapper {
  public:
   int OpenForWriting(const fs::path& p, WriteMode mode, OpenedFile& out) override {
+    // The one stop check of the writers: a run asked to stop ends before
+    // its next file, never inside one.
+    StopAtFileBoundary();
     const int err = target().OpenForWriting(p, mode, out);
     // A temporary file of a replacement names no file until it is renamed.
     if (err == 0 && mode != WriteMode::Temporary) Created(p);

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include "platform/base/stop_request.h"
 #include "platform/fs/file_failure.h"
 
 namespace volq {
@@ -86,7 +85,6 @@ int WriteChange(FileSystem& files, const OpenedFile& f, std::string_view bytes) 
 // A file that another name links to is replaced instead, so that the other
 // name keeps its bytes.
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, Rewrite how) {
-  StopAtFileBoundary();
   FileSystem& files = Files();
   OpenedFile f;
   const WriteMode mode = how == Rewrite::Whole ? WriteMode::InPlace : WriteMode::ReadWrite;

@@ -5,7 +5,6 @@
 #include <atomic>
 #include <cerrno>
 
-#include "platform/base/stop_request.h"
 #include "platform/fs/file_failure.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/temporary_name.h"
@@ -40,7 +39,6 @@ void RemoveLeftTemporaries(const std::filesystem::path& folder,
 
 ReplacedFile::ReplacedFile(std::filesystem::path final_path)
     : final_(std::move(final_path)), temp_(TemporaryPathOf(final_)) {
-  StopAtFileBoundary();
   FileSystem& files = Files();
   EntryInfo former;
   if (const int err = files.Stat(final_, former)) FailFileOp("cannot write", final_, err);

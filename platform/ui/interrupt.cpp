@@ -1,7 +1,5 @@
 #include "platform/ui/interrupt.h"
 
-#include "platform/base/stop_request.h"
-
 namespace volq {
 namespace {
 
@@ -13,12 +11,7 @@ extern "C" void OnInterrupt(int signal) {
 
 }  // namespace
 
-void CatchUnlessIgnored(int signal, const struct sigaction& catcher, struct sigaction& saved) {
-  sigaction(signal, nullptr, &saved);
-  if (saved.sa_handler != SIG_IGN) sigaction(signal, &catcher, nullptr);
-}
-
-InterruptCatcher::InterruptCatcher() {
+InterruptCatcher::InterruptCatcher() : stops_seen_(StopRequestsNoted()) {
   interrupted = 0;
   struct sigaction sa {};
   sa.sa_handler = OnInterrupt;
@@ -29,23 +22,11 @@ InterruptCatcher::InterruptCatcher() {
 InterruptCatcher::~InterruptCatcher() { sigaction(SIGINT, &saved_, nullptr); }
 
 bool InterruptCatcher::Take() {
-  const bool was = interrupted != 0;
+  const int stops = StopRequestsNoted();
+  const bool was = interrupted != 0 || stops != stops_seen_;
   interrupted = 0;
+  stops_seen_ = stops;
   return was;
-}
-
-StopSignals::StopSignals() {
-  StopRequestsOn();
-  struct sigaction sa {};
-  sa.sa_handler = OnInterrupt;
-  sa.sa_flags = SA_RESTART;
-  sigemptyset(&sa.sa_mask);
-  for (int i = 0; i < 3; ++i) CatchUnlessIgnored(kSignals[i], sa, saved_[i]);
-}
-
-StopSignals::~StopSignals() {
-  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &saved_[i], nullptr);
-  StopRequestsOff();
 }
 
 }  // namespace volq

@@ -1,27 +1,21 @@
 #pragma once
-// Signals while the console waits on the person or a run works.
+// Ctrl-C while the console waits on the person.
 //
 // InterruptCatcher: Ctrl-C while the console waits on the person presses a
 // modal window's cancel button, and at the prompt it drops the line typed so
 // far. For as long as one lives SIGINT only sets a flag, and a read it
 // interrupts returns (no restart), so the waiting code sees it at once.
+// Inside a run (StopSignals, platform/base/stop_request.h) the Ctrl-C is
+// noted as the run's stop request too, and a SIGTERM or SIGHUP noted by the
+// run counts as one as well.
 //
-// StopSignals: for as long as a run (a build step, the download) lives,
-// SIGINT, SIGTERM and SIGHUP do not end the process at once: each is noted as
-// a stop request (platform/base/stop_request.h) that the run honours where it
-// leaves no file torn, and file calls it interrupts go on (restart). A Ctrl-C
-// caught by an InterruptCatcher inside the run is noted too.
-//
-// Neither catches a signal that the program was started with ignored
-// (SIGHUP under nohup, SIGINT in a background job of a script): it stays
-// ignored.
+// A SIGINT that the program was started with ignored (a background job of
+// a script) stays ignored.
 #include <csignal>
 
-namespace volq {
+#include "platform/base/stop_request.h"
 
-// Installs `catcher` for `signal` unless the signal is ignored now; `saved`
-// gets the former action either way, for the catcher's end to restore.
-void CatchUnlessIgnored(int signal, const struct sigaction& catcher, struct sigaction& saved);
+namespace volq {
 
 class InterruptCatcher {
  public:
@@ -35,20 +29,7 @@ class InterruptCatcher {
 
  private:
   struct sigaction saved_ {};
-};
-
-class StopSignals {
- public:
-  StopSignals();
-  // Restores the former handlers; a stop request noted stays for
-  // TakeStopSignal.
-  ~StopSignals();
-  StopSignals(const StopSignals&) = delete;
-  StopSignals& operator=(const StopSignals&) = delete;
-
- private:
-  static constexpr int kSignals[3] = {SIGINT, SIGTERM, SIGHUP};
-  struct sigaction saved_[3]{};
+  int stops_seen_ = 0;  // StopRequestsNoted at the last look
 };
 
 }  // namespace volq

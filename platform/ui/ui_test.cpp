@@ -673,6 +673,21 @@ TEST(Console, AStepStoppedByTheFileSystemOrASignalEndsTheScript) {
   }
 }
 
+// Inside a run every stop signal ends a modal wait as Ctrl-C does (the
+// progress window's cancel), once, and stays noted as the run's stop.
+TEST(StopSignals, InsideARunTheCatcherTakesEveryStopSignalOnce) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(SignalName(signal));
+    const StopSignals stops;
+    InterruptCatcher interrupt;
+    EXPECT_FALSE(interrupt.Take());
+    raise(signal);
+    EXPECT_TRUE(interrupt.Take());
+    EXPECT_FALSE(interrupt.Take());
+    EXPECT_EQ(TakeStopSignal(), signal);
+  }
+}
+
 // A signal the program was started with ignored (SIGHUP under nohup, SIGINT
 // in a background job of a script) stays ignored while a run catches the
 // stop signals and while a modal window catches Ctrl-C; the others are
