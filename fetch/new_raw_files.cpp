@@ -79,7 +79,7 @@ NewRawFiles::Committed NewRawFiles::Commit(RunJournal& journal) {
   JournalRun run{std::string(kFetchProgram), "", std::string(kDownloadRun), {}, {}};
   try {
     if (whole_) {
-      if (const int err = Files().SyncFolder(dir_.root()))
+      if (const int err = dir_.files().SyncFolder(dir_.root()))
         FailFileOp("cannot sync", dir_.root(), err);
       timer.reset();
       for (const std::optional<RecordAppender>& f : files_) {
@@ -109,7 +109,7 @@ NewRawFiles::Committed NewRawFiles::Commit(RunJournal& journal) {
   }
   if (!all) return Committed::Pending;
   try {
-    if (const int err = Files().SyncFolder(dir_.root()))
+    if (const int err = dir_.files().SyncFolder(dir_.root()))
       FailFileOp("cannot sync", dir_.root(), err);
     journal.Leave(run);
   } catch (const Failure& e) {

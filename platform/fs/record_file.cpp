@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "platform/base/stop_request.h"
+#include "platform/fs/data_dir.h"
 #include "platform/fs/file_failure.h"
 
 namespace volq {
@@ -40,7 +41,7 @@ std::string_view RecordImage::View(int32_t k) const {
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
   std::string data;
-  if (const int err = Files().ReadWhole(path, data)) FailRead(path, err);
+  if (const int err = FilesAt(path).ReadWhole(path, data)) FailRead(path, err);
   return data;
 }
 
@@ -87,7 +88,7 @@ int WriteChange(FileSystem& files, const OpenedFile& f, std::string_view bytes) 
 // name keeps its bytes.
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, Rewrite how) {
   StopAtFileBoundary();
-  FileSystem& files = Files();
+  FileSystem& files = FilesAt(path);
   OpenedFile f;
   const WriteMode mode = how == Rewrite::Whole ? WriteMode::InPlace : WriteMode::ReadWrite;
   if (const int err = files.OpenForWriting(path, mode, f)) {
@@ -100,7 +101,7 @@ void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, R
 }
 
 RecordAppender::RecordAppender(const std::filesystem::path& path, int record_length)
-    : file_(path), length_(record_length), flush_at_(Files().WriteBufferSize()) {
+    : file_(path), length_(record_length), flush_at_(FilesAt(path).WriteBufferSize()) {
   buf_.reserve(flush_at_);
 }
 
