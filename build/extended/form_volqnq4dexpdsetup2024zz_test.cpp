@@ -86,7 +86,7 @@ TEST_F(ExtendedWindowTest, AMarketSaleFileTheLoadCouldNotReadStopsTheBuild) {
   WriteFile("UMAGOTOEXSETUP/H000000001EX.dat", "former");
   WriteFile("HS20180101.dat", "");
   {
-    testing::UnreadableFor unreadable(dir_->Path("HS20180101.dat"));
+    testing::UnreadableFor unreadable(faults_, dir_->Path("HS20180101.dat"));
     Open();
   }
   EXPECT_NE(Report().find("load HS20180101.dat: cannot open HS20180101.dat: Permission denied"),

@@ -830,7 +830,7 @@ TEST_F(ItemBuildTest, MissingCourseListStopsTheBuildAnEmptyOneGivesAnEmptyItemFi
   WriteFile("CHOKYOSEISEI.dat", "");
   host_.failures.clear();
   {
-    testing::UnreadableFor unreadable(dir_->Path("CHOKYOSEISEI.dat"));
+    testing::UnreadableFor unreadable(faults_, dir_->Path("CHOKYOSEISEI.dat"));
     w().Command3_Click();
   }
   EXPECT_EQ(ReadFile("DIRTITEM201801N2024.dat"), former);
@@ -935,7 +935,7 @@ TEST_F(ItemBuildTest, TablesTheLoadCouldNotReadStopTheStepsThatUseThem) {
     if (c.error == ENOENT) dir_->Delete(c.table);
     FormCATEGORYSETUP2024ZZ window(*dir_);
     {
-      testing::UnreadableFor unreadable(dir_->Path(c.table), c.error);
+      testing::UnreadableFor unreadable(faults_, dir_->Path(c.table), c.error);
       wm_.Open(window);
     }
     if (c.error == ENOENT) WriteFile(c.table, "");  // written since: the load's read stands
