@@ -261,15 +261,12 @@ TEST_F(ExtendedWindowTest, APickOnTheListThatDisplayLeftEmptySaysWhy) {
     FormVOLQNQ4DEXPDSETUP2024ZZ w(*dir_);
     wm.Open(w);
     EXPECT_EQ(pick_error(w), "List1 is empty: press Command2 (表示) first");
-    {
-      FaultFileSystem files;
-      files.FailWhere([&](std::string_view op, const std::string& p) {
-        return op == "open for writing" && p.find("KIJUNTIME.dat") != std::string::npos ? c.refused
-                                                                                        : 0;
-      });
-      ScopedFileSystem installed(files);
-      w.Press("Command2");
-    }
+    faults_.FailWhere([&](std::string_view op, const std::string& p) {
+      return op == "open for writing" && p.find("KIJUNTIME.dat") != std::string::npos ? c.refused
+                                                                                      : 0;
+    });
+    w.Press("Command2");
+    faults_.FailWhere(nullptr);
     EXPECT_EQ(w.List1.ListCount(), 0);
     EXPECT_EQ(pick_error(w).substr(0, c.says.size()), c.says);
   }

@@ -899,14 +899,11 @@ TEST_F(ItemBuildTest, AnExtractionCutShortIsClearedByThePressForItsCourseAndMont
 
   // A press whose list does not reach the disk stays in the journal, named
   // with the course and month as the window showed them.
-  FaultFileSystem faults;
-  faults.FailWhere([](std::string_view op, const std::string& path) {
+  faults_.FailWhere([](std::string_view op, const std::string& path) {
     return op == "sync" && path.ends_with("SHOG201803N.dat") ? EIO : 0;
   });
-  {
-    const ScopedFileSystem scoped(faults);
-    Extract(&w().Option3, "201803");
-  }
+  Extract(&w().Option3, "201803");
+  faults_.FailWhere(nullptr);
   EXPECT_EQ(journal(), std::vector<std::string>{StepRunFor(extraction, "障害 201803")});
 }
 
