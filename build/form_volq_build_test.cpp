@@ -88,7 +88,7 @@ TEST_F(FormVolqBuildTest, AStepStoppedByAFullDiskNamesTheOutputsItKept) {
   WriteFile("UM20180101.dat", StepTest::Rec(kHorseLength, {{0, "UM"}, {2, "1"}}));
   WriteFile("KETTONUM20180101.dat", "former");
   {
-    testing::FullDiskFor full({"UM20180101NEW.dat"});
+    testing::FullDiskFor full(faults_, {"UM20180101NEW.dat"});
     form.Press("Command3");
   }
   EXPECT_EQ(form.Text1.Text, "Text1");

@@ -19,7 +19,7 @@ namespace {
 // files it put in place by renaming. A failure raises a file Failure.
 void SyncOutputs(DataDir& dir, const std::vector<std::string>& writes,
                  const std::vector<std::pair<std::string, std::string>>& renames) {
-  FileSystem& files = Files();
+  FileSystem& files = dir.files();
   std::vector<std::filesystem::path> folders{dir.root()};
   auto add = [&folders](const std::filesystem::path& f) {
     if (std::find(folders.begin(), folders.end(), f) == folders.end()) folders.push_back(f);

@@ -11,6 +11,7 @@
 #include "common/data_dir_catalogue.h"
 #include "common/interrupted_runs.h"
 #include "platform/base/stop_request.h"
+#include "platform/fs/data_dir.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/memory_file_system.h"
 #include "platform/fs/record_file.h"
@@ -59,8 +60,14 @@ TEST(RunLife, AStopPendingStopsTheNextOutputOpenAndNoFileAppears) {
                                              : ", not taken"));
         MemoryFileSystem memory;
         memory.MakeFolders(root);
-        std::optional<ScopedFileSystem> seam;
-        if (in_memory) seam.emplace(memory);
+        // The data directory open, as in a run: its seam is where the stop
+        // is looked at.
+        std::optional<DataDir> dir;
+        if (in_memory) {
+          dir.emplace(root, memory);
+        } else {
+          dir.emplace(root);
+        }
         const fs::path p = root / "RA20180101NEW.dat";
         std::optional<FileBoundaryStops> boundaries;
         if (stops != Stops::NotTaken) boundaries.emplace();
@@ -78,7 +85,7 @@ TEST(RunLife, AStopPendingStopsTheNextOutputOpenAndNoFileAppears) {
         const bool written = stops != Stops::Taken;
         EXPECT_EQ(EntryExists(p), written);
         std::vector<std::string> listed;
-        ASSERT_EQ(Files().List(root, listed), 0);
+        ASSERT_EQ(FilesAt(root).List(root, listed), 0);
         EXPECT_EQ(listed.size(), written ? 1u : 0u);
         fs::remove(p);
       }

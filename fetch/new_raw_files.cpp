@@ -78,7 +78,7 @@ NewRawFiles::Committed NewRawFiles::Commit(RunLife& run) {
   }
   try {
     if (whole_) {
-      if (const int err = Files().SyncFolder(dir_.root()))
+      if (const int err = dir_.files().SyncFolder(dir_.root()))
         FailFileOp("cannot sync", dir_.root(), err);
       timer.reset();
       std::vector<std::pair<std::string, std::string>> renames;

@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 
 #include "build/entities/entity_test_support.h"
 #include "build/records/test_support.h"
+#include "platform/fs/memory_file_system.h"
 #include "platform/fs/record_file.h"
 #include "platform/fs/record_file_for_tests.h"
 #include "platform/fs/text_list.h"
@@ -261,6 +263,85 @@ TEST_F(EntityFilesTest, NamesOfOtherCaseShareOneFile) {
     names.push_back(e.path().filename().string());
   }
   EXPECT_EQ(names, (std::vector<std::string>{"d000000001.dat"}));
+}
+
+// Counts the look-ups and listings that reach the file system under it.
+class CountingFiles : public FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+  int Stat(const std::filesystem::path& p, EntryInfo& info) override {
+    stats.push_back(p.filename().string());
+    return FileSystemWrapper::Stat(p, info);
+  }
+  int List(const std::filesystem::path& p, std::vector<std::string>& names) override {
+    lists.push_back(p.filename().string());
+    return FileSystemWrapper::List(p, names);
+  }
+  std::vector<std::string> stats, lists;
+};
+
+// A data directory on a file system in memory of its own, with every folder
+// and the inputs of the per-horse step: `horses` listed, one race entry each.
+struct MemoryRun {
+  MemoryRun(const std::filesystem::path& root, const std::vector<std::string>& horses)
+      : dir(root, counting) {
+    for (std::string_view f : kDataDirFolders) memory.MakeFolders(root / f);
+    WriteWholeFile(dir.Path("KETTONUM20180101.dat"), ListText(horses));
+    std::string entries;
+    for (const std::string& h : horses) {
+      entries += Entry("20240110", kDay, "01", "01", h, "01001", h.substr(8));
+    }
+    WriteWholeFile(dir.Path("SE20180101NEW.dat"), entries);
+  }
+  StepContext ctx() { return StepContext{dir, frame, count}; }
+  MemoryFileSystem memory;
+  CountingFiles counting{&memory};
+  DataDir dir;
+  StepFrame frame;
+  int32_t count = 0;
+};
+
+TEST(EntityFilesSeam, TwoDataDirectoriesOnTwoFileSystemsKeepEachStepsFilesOnItsOwn) {
+  // Neither root exists on disk: every file lives in its data directory's
+  // own file system, none installed for the process.
+  const std::filesystem::path a = std::filesystem::temp_directory_path() / "volq_seam_a";
+  const std::filesystem::path b = std::filesystem::temp_directory_path() / "volq_seam_b";
+  MemoryRun ra(a, {"H000000001", "H000000002"});
+  MemoryRun rb(b, {"H000000003"});
+  auto ca = ra.ctx();
+  auto cb = rb.ctx();
+  EXPECT_EQ(HorseEntryFilesStep(ca), "SE/UM 終わり  2");
+  EXPECT_EQ(HorseEntryFilesStep(cb), "SE/UM 終わり  1");
+  for (const char* h : {"H000000001", "H000000002", "H000000003"}) {
+    const std::string file = std::string("UMAGOTOSETUP/") + h + ".dat";
+    const bool in_a = std::string_view(h) != "H000000003";
+    ASSERT_EQ(ra.memory.Peek(a / file) != nullptr, in_a) << file;
+    ASSERT_EQ(rb.memory.Peek(b / file) != nullptr, !in_a) << file;
+    EXPECT_EQ((in_a ? ra.memory.Peek(a / file) : rb.memory.Peek(b / file))->size(),
+              static_cast<size_t>(kRaceEntryLength))
+        << file;
+  }
+  EXPECT_FALSE(std::filesystem::exists(a));
+  EXPECT_FALSE(std::filesystem::exists(b));
+  EXPECT_TRUE(ra.frame.clean());
+  EXPECT_TRUE(rb.frame.clean());
+}
+
+TEST(EntityFilesSeam, APressOnAFreshFolderLooksUpNoFileOnDisk) {
+  // The names of UMAGOTOSETUP, listed once, answer every output's name: a
+  // per-horse file is never looked up on disk before it is written.
+  std::vector<std::string> horses;
+  for (int k = 1; k <= 40; ++k) horses.push_back("H0000000" + std::to_string(10 + k));
+  MemoryRun run(std::filesystem::temp_directory_path() / "volq_seam_fresh", horses);
+  run.counting.stats.clear();
+  run.counting.lists.clear();
+  auto cx = run.ctx();
+  EXPECT_EQ(HorseEntryFilesStep(cx), "SE/UM 終わり  40");
+  for (const std::string& name : run.counting.stats) {
+    EXPECT_FALSE(name.starts_with("H0000000")) << "looked up " << name;
+  }
+  EXPECT_EQ(std::count(run.counting.lists.begin(), run.counting.lists.end(), "UMAGOTOSETUP"), 1);
+  EXPECT_TRUE(run.frame.clean());
 }
 
 // The rule as first written down: every record rereads its entity file and

@@ -250,7 +250,7 @@ void RereadingRun(DataDir& dir, bool sire) {
     // begins a file of its own).
     const std::filesystem::path block = dir.Path(blocks + std::string(horse_parent.Of(h)) + ".dat");
     std::string former;
-    Files().ReadWhole(block, former);
+    FilesAt(block).ReadWhole(block, former);
     WriteWholeFile(block, former + SankuStatBlock(h).text);
   }
   std::string records;

@@ -86,7 +86,7 @@ TEST_F(ExtendedWindowTest, AMarketSaleFileTheLoadCouldNotReadStopsTheBuild) {
   WriteFile("UMAGOTOEXSETUP/H000000001EX.dat", "former");
   WriteFile("HS20180101.dat", "");
   {
-    testing::UnreadableFor unreadable(dir_->Path("HS20180101.dat"));
+    testing::UnreadableFor unreadable(faults_, dir_->Path("HS20180101.dat"));
     Open();
   }
   EXPECT_NE(Report().find("load HS20180101.dat: cannot open HS20180101.dat: Permission denied"),
@@ -261,15 +261,12 @@ TEST_F(ExtendedWindowTest, APickOnTheListThatDisplayLeftEmptySaysWhy) {
     FormVOLQNQ4DEXPDSETUP2024ZZ w(*dir_);
     wm.Open(w);
     EXPECT_EQ(pick_error(w), "List1 is empty: press Command2 (表示) first");
-    {
-      FaultFileSystem files;
-      files.FailWhere([&](std::string_view op, const std::string& p) {
-        return op == "open for writing" && p.find("KIJUNTIME.dat") != std::string::npos ? c.refused
-                                                                                        : 0;
-      });
-      ScopedFileSystem installed(files);
-      w.Press("Command2");
-    }
+    faults_.FailWhere([&](std::string_view op, const std::string& p) {
+      return op == "open for writing" && p.find("KIJUNTIME.dat") != std::string::npos ? c.refused
+                                                                                      : 0;
+    });
+    w.Press("Command2");
+    faults_.FailWhere(nullptr);
     EXPECT_EQ(w.List1.ListCount(), 0);
     EXPECT_EQ(pick_error(w).substr(0, c.says.size()), c.says);
   }

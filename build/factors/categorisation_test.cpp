@@ -202,7 +202,7 @@ TEST_F(Categorisation, AnUnreadableItemFileLeavesTheFormerOutputs) {
       {"no read permission",
        [&] {
          WriteFile("SIBAITEM201801N2024.dat", "");
-         unreadable.emplace(item);
+         unreadable.emplace(faults_, item);
        },
        [&] { unreadable.reset(); }, "Permission denied"},
   };

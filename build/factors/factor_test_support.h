@@ -51,7 +51,7 @@ class FactorTest : public StepTest {
     f().ClearLookups();
     bool failed = false;
     {
-      UnreadableFor unreadable(dir_->Path(name));
+      UnreadableFor unreadable(faults_, dir_->Path(name));
       try {
         op();
       } catch (const Failure&) {

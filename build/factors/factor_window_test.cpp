@@ -830,7 +830,7 @@ TEST_F(ItemBuildTest, MissingCourseListStopsTheBuildAnEmptyOneGivesAnEmptyItemFi
   WriteFile("CHOKYOSEISEI.dat", "");
   host_.failures.clear();
   {
-    testing::UnreadableFor unreadable(dir_->Path("CHOKYOSEISEI.dat"));
+    testing::UnreadableFor unreadable(faults_, dir_->Path("CHOKYOSEISEI.dat"));
     w().Command3_Click();
   }
   EXPECT_EQ(ReadFile("DIRTITEM201801N2024.dat"), former);
@@ -899,14 +899,11 @@ TEST_F(ItemBuildTest, AnExtractionCutShortIsClearedByThePressForItsCourseAndMont
 
   // A press whose list does not reach the disk stays in the journal, named
   // with the course and month as the window showed them.
-  FaultFileSystem faults;
-  faults.FailWhere([](std::string_view op, const std::string& path) {
+  faults_.FailWhere([](std::string_view op, const std::string& path) {
     return op == "sync" && path.ends_with("SHOG201803N.dat") ? EIO : 0;
   });
-  {
-    const ScopedFileSystem scoped(faults);
-    Extract(&w().Option3, "201803");
-  }
+  Extract(&w().Option3, "201803");
+  faults_.FailWhere(nullptr);
   EXPECT_EQ(journal(), std::vector<std::string>{StepRunFor(extraction, "障害 201803")});
 }
 
@@ -935,7 +932,7 @@ TEST_F(ItemBuildTest, TablesTheLoadCouldNotReadStopTheStepsThatUseThem) {
     if (c.error == ENOENT) dir_->Delete(c.table);
     FormCATEGORYSETUP2024ZZ window(*dir_);
     {
-      testing::UnreadableFor unreadable(dir_->Path(c.table), c.error);
+      testing::UnreadableFor unreadable(faults_, dir_->Path(c.table), c.error);
       wm_.Open(window);
     }
     if (c.error == ENOENT) WriteFile(c.table, "");  // written since: the load's read stands

@@ -202,7 +202,7 @@ TEST_F(Factors01To10Test, NoJockeyOrHorseGivesTheDefaultWithoutOpeningTheFile) {
   Horse("2019100001", {Ex({{30, "2019100001"}, {775, "10"}})});
   {
     WriteFile("OPTION1N/KYOSOBA.dat", "");
-    testing::UnreadableFor unreadable(dir_->Path("OPTION1N/KYOSOBA.dat"));
+    testing::UnreadableFor unreadable(faults_, dir_->Path("OPTION1N/KYOSOBA.dat"));
     EXPECT_THROW(f().Factor08KyosobaValue(), Failure);
   }
   dir_->Delete("OPTION1N/KYOSOBA.dat");

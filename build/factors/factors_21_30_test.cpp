@@ -251,7 +251,7 @@ TEST_F(Factors21To30, HorsePrizePerStartOnALogScale) {
 TEST_F(Factors21To30, HorseFileIsOpenedOnlyForAPedigreeNumber) {
   // Unreadable, it fails only the routines that open it.
   WriteFile("OPTION1N/KYOSOBA.dat", "");
-  testing::UnreadableFor unreadable(dir_->Path("OPTION1N/KYOSOBA.dat"));
+  testing::UnreadableFor unreadable(faults_, dir_->Path("OPTION1N/KYOSOBA.dat"));
   EXPECT_EQ(Code(&FactorFrame::Factor30KyosobaValue, {{30, "0000000000"}}), "10");
   EXPECT_EQ(Code(&FactorFrame::Factor30KyosobaValue, {{30, "2019100001"}}), "FAIL");
 }

@@ -173,7 +173,7 @@ TEST_F(HorseStepTest, AFullDiskEndsTheStepAndTheOutputsNotYetReplacedKeepTheirBy
     WriteFile("OPTION1N/KYOSOBA.dat", former_records);
     frame_ = std::make_unique<StepFrame>();
     try {
-      testing::FullDiskFor full({c.full});
+      testing::FullDiskFor full(faults_, {c.full});
       Run();
       ADD_FAILURE() << "the step went on";
     } catch (const StepStopped& e) {

@@ -197,7 +197,7 @@ TEST_F(NewFileTest, AMissingOrUnreadableRawFileChangesNoOutput) {
         }
         for (const std::string& o : s.outputs) WriteFile(o, "old " + o);
         {
-          testing::UnreadableFor fault(dir_->Path(unreadable ? absent : ""));
+          testing::UnreadableFor fault(faults_, dir_->Path(unreadable ? absent : ""));
           auto cx = ctx();
           EXPECT_THROW(s.step(cx), StepStopped);
         }
@@ -216,7 +216,7 @@ TEST_F(NewFileTest, AFullDiskEndsTheStepAndLaterOutputsKeepTheirBytes) {
   for (const char* o : {"KETTONUM20180101.dat", "KETTOMASSHO.dat", "OPTION1N/KYOSOBA.dat"}) {
     WriteFile(o, "old");
   }
-  testing::FullDiskFor full({"UM20180101NEW.dat"});
+  testing::FullDiskFor full(faults_, {"UM20180101NEW.dat"});
   auto cx = ctx();
   EXPECT_THROW(HorseStep(cx), StepStopped);
   EXPECT_FALSE(Exists("UM20180101NEW.dat"));

@@ -18,10 +18,11 @@
 namespace volq::testing {
 
 // Writes of the outputs of the given file names (in place, or to the
-// temporary file of a replacement) fail as on a full disk while it lives.
+// temporary file of a replacement) fail as on a full disk while it lives,
+// on the file system of a data directory (StepTest::faults_).
 class FullDiskFor {
  public:
-  explicit FullDiskFor(std::vector<std::string> names) {
+  FullDiskFor(FaultFileSystem& files, std::vector<std::string> names) : files_(files) {
     files_.FailWhere([names = std::move(names)](std::string_view op, const std::string& path) {
       if (op != "write") return 0;
       const std::string file = std::filesystem::path(path).filename().string();
@@ -31,26 +32,32 @@ class FullDiskFor {
       return 0;
     });
   }
+  ~FullDiskFor() { files_.FailWhere(nullptr); }
+  FullDiskFor(const FullDiskFor&) = delete;
+  FullDiskFor& operator=(const FullDiskFor&) = delete;
 
  private:
-  FaultFileSystem files_;
-  ScopedFileSystem installed_{files_};
+  FaultFileSystem& files_;
 };
 
 // Opens of the given file for reading fail as for a file that exists but
-// cannot be read (chmod 000 does not stop root) while it lives.
+// cannot be read (chmod 000 does not stop root) while it lives, on the file
+// system of a data directory (StepTest::faults_).
 class UnreadableFor {
  public:
-  explicit UnreadableFor(const std::filesystem::path& path, int error = EACCES) {
+  UnreadableFor(FaultFileSystem& files, const std::filesystem::path& path, int error = EACCES)
+      : files_(files) {
     files_.FailWhere([path = path.string(), error](std::string_view op, const std::string& p) {
       const bool opens = op == "read whole" || op == "map" || op == "open for reading";
       return opens && p == path ? error : 0;
     });
   }
+  ~UnreadableFor() { files_.FailWhere(nullptr); }
+  UnreadableFor(const UnreadableFor&) = delete;
+  UnreadableFor& operator=(const UnreadableFor&) = delete;
 
  private:
-  FaultFileSystem files_;
-  ScopedFileSystem installed_{files_};
+  FaultFileSystem& files_;
 };
 
 // Names of the temporary files of replacements left anywhere under root.
@@ -69,7 +76,7 @@ class StepTest : public ::testing::Test {
     root_ = std::filesystem::temp_directory_path() /
             ("volq_" + std::string(info->test_suite_name()) + "_" + info->name());
     std::filesystem::remove_all(root_);
-    dir_ = std::make_unique<DataDir>(root_);
+    dir_ = std::make_unique<DataDir>(root_, faults_);
     dir_->CreateFolders(kDataDirFolders);
     frame_ = std::make_unique<StepFrame>();
   }
@@ -104,6 +111,9 @@ class StepTest : public ::testing::Test {
   }
 
   std::filesystem::path root_;
+  // The data directory's file system: the installed one, with the faults
+  // of FullDiskFor and UnreadableFor.
+  FaultFileSystem faults_{InstalledFiles()};
   std::unique_ptr<DataDir> dir_;
   std::unique_ptr<StepFrame> frame_;
   int32_t record_count_ = 0;

@@ -15,7 +15,7 @@ namespace {
 int IdentityOf(const std::filesystem::path& p, std::string& identity) {
   EntryInfo info;
   identity.clear();
-  if (const int err = Files().Stat(p, info)) return err;
+  if (const int err = FilesAt(p).Stat(p, info)) return err;
   if (info.kind != EntryKind::Missing) {
     identity = std::to_string(info.inode) + ' ' + std::to_string(info.size) + ' ' +
                std::to_string(info.changed_ns);

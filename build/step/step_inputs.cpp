@@ -21,8 +21,9 @@ namespace {
 // gets the length of one that opens.
 int ProbeInput(const std::filesystem::path& path, std::uint64_t* size = nullptr) {
   OpenedFile f;
-  int err = Files().OpenForReading(path, f);
-  if (err == 0) err = Files().Close(f.handle);
+  FileSystem& files = FilesAt(path);
+  int err = files.OpenForReading(path, f);
+  if (err == 0) err = files.Close(f.handle);
   if (size) *size = f.size;
   return err;
 }
@@ -66,7 +67,7 @@ std::string_view FolderOf(std::string_view output) {
 bool IsFolder(StepContext& ctx, std::string_view folder, std::string* linked = nullptr) {
   const std::filesystem::path p = ctx.dir.Path(folder);
   EntryInfo info;
-  if (const int err = Files().Stat(p, info)) FailFileOp("cannot look up", p, err);
+  if (const int err = ctx.dir.files().Stat(p, info)) FailFileOp("cannot look up", p, err);
   if (linked && !info.link.empty()) {
     const std::filesystem::path link = info.link;
     *linked = (link.is_absolute() ? link : std::filesystem::absolute(p).parent_path() / link)

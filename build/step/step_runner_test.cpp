@@ -248,7 +248,7 @@ TEST(StepRunner, ACompletedStepsOutputsSurviveAPowerCut) {
         BeginStep(ctx, {{}, {}, c.writes});
         for (const auto& [file, bytes] : c.after) {
           if (bytes.empty())
-            Files().Delete(ctx.dir.Path(file));
+            ctx.dir.files().Delete(ctx.dir.Path(file));
           else if (file == horse)
             WriteWholeFile(ctx.dir.Path(file), bytes);
           else

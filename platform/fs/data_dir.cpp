@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/fs/file_failure.h"
@@ -14,46 +15,102 @@ namespace volq {
 
 namespace fs = std::filesystem;
 
+// A data directory while any DataDir of it lives: its file system and the
+// names of its folders by case.
+struct OpenDataDir {
+  OpenDataDir(fs::path r, FileSystem* b);
+  ~OpenDataDir();
+  fs::path root;
+  std::string key;   // the root without a trailing slash, as paths are matched
+  FileSystem* base;  // null: the installed file system at each call
+  std::shared_ptr<NameCaseFiles> names;
+};
+
 namespace {
 
-// The data directories that exist now, by which reports name paths; a mutex
-// because the sample generator writes from several threads. Never destroyed,
-// so that a directory that outlives the others can still leave.
-struct LiveDirs {
+// The open data directories in the order they were opened: what a path
+// given without its data directory (FilesAt, ShownPath) is found by. Each
+// entry belongs to the data directories that share it and leaves with the
+// last of them. A mutex: the sample generator writes from several threads.
+struct OpenDirs {
   std::mutex mutex;
-  std::vector<DataDir*> dirs;
+  std::vector<std::weak_ptr<OpenDataDir>> dirs;
+  std::vector<OpenDataDir*> raw;  // the same, for a look-up under the mutex
 };
-LiveDirs& Live() {
-  static LiveDirs* live = new LiveDirs;
-  return *live;
+OpenDirs& Open() {
+  // Never destroyed, so that a data directory that outlives the others can
+  // still leave.
+  static OpenDirs* open = new OpenDirs;
+  return *open;
 }
 
-void Register(DataDir* d) {
-  std::lock_guard<std::mutex> lock(Live().mutex);
-  Live().dirs.push_back(d);
+std::string KeyOf(const fs::path& root) {
+  std::string key = root.native();
+  while (key.size() > 1 && key.back() == '/') key.pop_back();
+  return key;
+}
+
+// The open data directory of `root` on `base`, opened now unless one is.
+std::shared_ptr<OpenDataDir> Join(const fs::path& root, FileSystem* base) {
+  const std::string key = KeyOf(root);
+  std::lock_guard lock(Open().mutex);
+  for (const std::weak_ptr<OpenDataDir>& w : Open().dirs) {
+    std::shared_ptr<OpenDataDir> d = w.lock();
+    if (d && d->key == key && d->base == base) return d;
+  }
+  auto d = std::make_shared<OpenDataDir>(root, base);
+  Open().dirs.push_back(d);
+  Open().raw.push_back(d.get());
+  return d;
+}
+
+// The open data directory whose root holds path s, the longest root
+// winning; null for none. The caller holds Open().mutex.
+OpenDataDir* Holding(const std::string& s) {
+  OpenDataDir* best = nullptr;
+  for (OpenDataDir* d : Open().raw) {
+    const std::string& k = d->key;
+    if (s.size() < k.size() || s.compare(0, k.size(), k) != 0) continue;
+    if (s.size() > k.size() && s[k.size()] != '/' && k.back() != '/') continue;
+    if (!best || k.size() > best->key.size()) best = d;
+  }
+  return best;
 }
 
 }  // namespace
 
+OpenDataDir::OpenDataDir(fs::path r, FileSystem* b)
+    : root(std::move(r)), key(KeyOf(root)), base(b), names(MakeNameCaseFiles(b)) {}
+
+OpenDataDir::~OpenDataDir() {
+  std::lock_guard lock(Open().mutex);
+  std::vector<OpenDataDir*>& raw = Open().raw;
+  const auto at = std::find(raw.begin(), raw.end(), this) - raw.begin();
+  raw.erase(raw.begin() + at);
+  Open().dirs.erase(Open().dirs.begin() + at);
+}
+
+FileSystem& FilesAt(const fs::path& p) {
+  std::lock_guard lock(Open().mutex);
+  if (OpenDataDir* d = Holding(p.native())) return SeamOf(*d->names);
+  return InstalledFiles();
+}
+
 DataDir::DataDir(fs::path root)
     : root_(std::move(root)),
       registered_(std::make_shared<DataDirRoot>(root_)),
-      names_(std::make_shared<NameCaseScope>(root_)) {
-  Register(this);
-}
+      open_(Join(root_, nullptr)) {}
 
-DataDir::DataDir(const DataDir& other)
-    : root_(other.root_), registered_(other.registered_), names_(other.names_) {
-  Register(this);
-}
+DataDir::DataDir(fs::path root, FileSystem& files)
+    : root_(std::move(root)),
+      registered_(std::make_shared<DataDirRoot>(root_)),
+      open_(Join(root_, &files)) {}
 
+DataDir::DataDir(const DataDir& other) = default;
 DataDir& DataDir::operator=(const DataDir& other) = default;
+DataDir::~DataDir() = default;
 
-DataDir::~DataDir() {
-  std::lock_guard<std::mutex> lock(Live().mutex);
-  std::vector<DataDir*>& dirs = Live().dirs;
-  dirs.erase(std::find(dirs.begin(), dirs.end(), this));
-}
+FileSystem& DataDir::files() const { return SeamOf(*open_->names); }
 
 bool IsPlainName(std::string_view id) {
   if (id.empty() || id == "." || id == "..") return false;
@@ -85,15 +142,19 @@ bool IsBlankId(std::string_view id) {
 
 fs::path DataDir::Resolve(const fs::path& dir, const std::string& name) {
   fs::path exact = dir / name;
-  if (EntryExists(exact)) return exact;
-  // An entry of another case, when the folder holds one that is there.
+  // The folder's names answer a fresh folder's hundred thousand outputs
+  // without a look-up on disk each: a name it does not hold, or holds in
+  // the case given, is the name as given either way.
   std::string on_disk;
-  if (const int err = NameInAnyCase(dir, name, on_disk)) FailFileOp("cannot list", dir, err);
-  if (!on_disk.empty()) {
-    fs::path p = dir / on_disk;
-    if (EntryExists(p)) return p;
+  if (const int err = NameInAnyCase(*open_->names, dir, name, on_disk)) {
+    FailFileOp("cannot list", dir, err);
   }
-  return exact;
+  if (on_disk.empty() || on_disk == name) return exact;
+  // An entry of another case, unless one of the case given was made since
+  // (outside the seam) or it went meanwhile.
+  if (EntryExists(exact)) return exact;
+  fs::path p = dir / on_disk;
+  return EntryExists(p) ? p : exact;
 }
 
 fs::path DataDir::Path(std::string_view relative) {
@@ -133,7 +194,7 @@ fs::path DataDir::EntityPath(std::string_view folder, std::string_view id,
 
 bool EntryExists(const fs::path& p) {
   EntryInfo info;
-  if (const int err = Files().Stat(p, info)) FailFileOp("cannot look up", p, err);
+  if (const int err = FilesAt(p).Stat(p, info)) FailFileOp("cannot look up", p, err);
   return info.kind != EntryKind::Missing;
 }
 
@@ -143,14 +204,14 @@ void DataDir::Delete(std::string_view relative) { DeletePath(Path(relative)); }
 
 // Deleting removes files only: an empty folder of the same name stays.
 void DataDir::DeletePath(const fs::path& p) {
-  if (const int err = Files().Delete(p)) FailFileOp("cannot delete", p, err);
+  if (const int err = files().Delete(p)) FailFileOp("cannot delete", p, err);
 }
 
 std::string ShownPath(const fs::path& p) {
   const fs::path file = p.lexically_normal();
-  std::lock_guard<std::mutex> lock(Live().mutex);
-  for (const DataDir* d : Live().dirs) {
-    const std::string r = file.lexically_relative(d->root().lexically_normal()).generic_string();
+  std::lock_guard lock(Open().mutex);
+  for (const OpenDataDir* d : Open().raw) {
+    const std::string r = file.lexically_relative(d->root.lexically_normal()).generic_string();
     if (r.empty() || r == "." || r.rfind("..", 0) == 0) continue;
     return r;
   }
@@ -182,7 +243,7 @@ std::string MkdirCommand(const fs::path& root, std::span<const std::string_view>
 
 std::string DataDirProblem(const fs::path& root, std::span<const std::string_view> folders) {
   EntryInfo info;
-  const int err = Files().Stat(root, info);
+  const int err = FilesAt(root).Stat(root, info);
   if (err == 0 && info.kind == EntryKind::Folder) return "";
   std::error_code ec;
   const std::string shown = fs::absolute(root, ec).lexically_normal().string();
@@ -198,7 +259,7 @@ std::string DataDirProblem(const fs::path& root, std::span<const std::string_vie
 }
 
 std::string DataDirWriteProblem(const fs::path& root) {
-  FileSystem& files = Files();
+  FileSystem& files = FilesAt(root);
   const fs::path probe = root / kWriteCheckName;
   OpenedFile f;
   int err = files.OpenForWriting(probe, WriteMode::Temporary, f);

@@ -1,11 +1,11 @@
 #pragma once
 // The data directory: every file of both programs is named relative to it,
-// with the folder and file names the steps use. Names are matched without
-// regard to ASCII case, as on the system the data directory comes from:
-// the file seam keeps the names of its folders by case while it is open
-// (NameInAnyCase), seeing every file created, renamed and deleted, so that a
-// name looked up again is found in any case; reports name a file from the
-// live data directory that holds it (ShownPath).
+// with the folder and file names the steps use, and reached through its
+// seam (files()): the file system it works on, seen through the names of
+// its folders by case (NameCaseFiles), which see every file created,
+// renamed and deleted, so that a name looked up again is found in any case.
+// Reports name a file from the open data directory that holds it
+// (ShownPath).
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -17,17 +17,31 @@
 
 namespace volq {
 
+struct OpenDataDir;
+
 class DataDir {
  public:
+  // A data directory on the file system installed for the process (the
+  // production one unless a test installed another), taken at each call.
   explicit DataDir(std::filesystem::path root);
+  // A data directory on file system `files`, which outlives it: a test runs
+  // steps on a file system of its own without installing it.
+  DataDir(std::filesystem::path root, FileSystem& files);
   ~DataDir();
   DataDir(const DataDir& other);
   DataDir& operator=(const DataDir& other);
 
   const std::filesystem::path& root() const { return root_; }
+  // The seam of this data directory: every file operation on it goes here.
+  // Data directories of one root on one file system, and their copies,
+  // share one (and so one set of names by case) while any is open.
+  FileSystem& files() const;
 
   // Path of a file or folder given as "NAME" or "FOLDER\\NAME" (either slash).
   // An existing entry of another case is found; otherwise the name as given.
+  // Each folder on the way is listed once while the data directory is open
+  // and the name answered from its names: no look-up on disk for a name the
+  // folder holds in the case given or does not hold at all.
   std::filesystem::path Path(std::string_view relative);
 
   // Path of a per-entity file FOLDER\<id><suffix>. An id that is not a plain
@@ -51,12 +65,18 @@ class DataDir {
  private:
   std::filesystem::path Resolve(const std::filesystem::path& dir, const std::string& name);
   std::filesystem::path root_;
-  // The root registered with the file seam, so that every path of it is
-  // resolved against one descriptor of the directory; shared by copies.
+  // The root registered with the production file system, so that every
+  // path of it is resolved against one descriptor of the directory; shared
+  // by copies.
   std::shared_ptr<DataDirRoot> registered_;
-  // Keeps the seam's names of its folders by case while a copy lives.
-  std::shared_ptr<NameCaseScope> names_;
+  // Its file system and names by case, shared as files() says.
+  std::shared_ptr<OpenDataDir> open_;
 };
+
+// The seam of the open data directory that holds path p (the longest root
+// wins), or the installed file system for a path under none: for code that
+// is given a path of a data directory rather than the data directory.
+FileSystem& FilesAt(const std::filesystem::path& p);
 
 // Whether anything stands at path p (a file, a folder, a symlink); a failed
 // look raises a file Failure.

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "platform/base/ascii_case.h"
 #include "platform/fs/fault_file_system.h"
 #include "platform/fs/file_failure.h"
 #include "platform/fs/fs_test_support.h"
+#include "platform/fs/memory_file_system.h"
 #include "platform/fs/record_file.h"
 #include "platform/fs/record_file_for_tests.h"
 #include "platform/fs/replaced_file.h"
@@ -105,22 +107,105 @@ TEST_F(FsTest, EveryFileTheFileLayerCreatesIsFoundInAnyCaseAtOnce) {
   }
 }
 
-TEST_F(FsTest, TheSeamKeepsTheNamesByCaseThroughAnInstalledFileSystem) {
-  DataDir d(root_);
+TEST_F(FsTest, TheSeamKeepsTheNamesByCaseOverTheDataDirectorysOwnFileSystem) {
+  FaultFileSystem faults;
+  DataDir d(root_, faults);
   d.CreateFolders(kTestFolders);
   const fs::path folder = root_ / "UMAGOTOSETUP";
   ASSERT_EQ(d.Path("UMAGOTOSETUP/none.dat"), folder / "none.dat");
-  FaultFileSystem faults;
-  ScopedFileSystem installed(faults);
   // A bare create and a rename, as a writer that knows nothing of the cache
   // makes them.
   OpenedFile f;
-  ASSERT_EQ(Files().OpenForWriting(folder / "Bare.DAT", WriteMode::InPlace, f), 0);
-  ASSERT_EQ(Files().Close(f.handle), 0);
+  ASSERT_EQ(d.files().OpenForWriting(folder / "Bare.DAT", WriteMode::InPlace, f), 0);
+  ASSERT_EQ(d.files().Close(f.handle), 0);
   EXPECT_EQ(d.Path("umagotosetup/bare.dat"), folder / "Bare.DAT");
-  ASSERT_EQ(Files().Replace(folder / "Bare.DAT", folder / "Moved.DAT"), 0);
+  ASSERT_EQ(d.files().Replace(folder / "Bare.DAT", folder / "Moved.DAT"), 0);
   EXPECT_EQ(d.Path("umagotosetup/moved.dat"), folder / "Moved.DAT");
   EXPECT_GT(faults.operations(), 0);
+}
+
+// Counts the look-ups that reach the file system under it, by file name.
+class CountingFiles : public FileSystemWrapper {
+ public:
+  using FileSystemWrapper::FileSystemWrapper;
+  int Stat(const fs::path& p, EntryInfo& info) override {
+    ++stats[p.filename().string()];
+    return FileSystemWrapper::Stat(p, info);
+  }
+  int List(const fs::path& p, std::vector<std::string>& names) override {
+    ++lists[p.filename().string()];
+    return FileSystemWrapper::List(p, names);
+  }
+  std::map<std::string, int> stats, lists;
+};
+
+TEST_F(FsTest, ANameIsAnsweredFromTheFolderListedOnceLookingUpOnDiskOnlyAnotherCase) {
+  MemoryFileSystem memory;
+  CountingFiles counting(&memory);
+  DataDir d(root_, counting);
+  const fs::path folder = root_ / "UMAGOTOSETUP";
+  memory.MakeFolders(folder);
+  WriteWholeFile(d.EntityPath("UMAGOTOSETUP", "Made"), "m");  // lists the folder
+  // Written by its path alone: through the seam of the data directory too.
+  WriteWholeFile(folder / "Written.dat", "w");
+  struct Case {
+    const char* id;
+    const char* found;  // the name the path ends in
+    bool looked_up;     // a Stat of a file on the way
+  };
+  const Case cases[] = {
+      {"Made", "Made.dat", false},    // held in the case given
+      {"Fresh", "Fresh.dat", false},  // held in no case
+      {"MADE", "Made.dat", true},     // held in another case
+      {"WRITTEN", "Written.dat", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    counting.stats.clear();
+    EXPECT_EQ(d.EntityPath("UMAGOTOSETUP", c.id), folder / c.found);
+    int files_looked_up = 0;
+    for (const auto& [name, n] : counting.stats) files_looked_up += name.ends_with(".dat") ? n : 0;
+    EXPECT_EQ(files_looked_up > 0, c.looked_up);
+  }
+  EXPECT_EQ(counting.lists["UMAGOTOSETUP"], 1);
+  // Made beside the seam after the folder was listed: seen in the case given
+  // alone, as the header promises.
+  OpenedFile f;
+  ASSERT_EQ(memory.OpenForWriting(folder / "Beside.dat", WriteMode::InPlace, f), 0);
+  ASSERT_EQ(memory.Close(f.handle), 0);
+  EXPECT_EQ(d.EntityPath("UMAGOTOSETUP", "Beside"), folder / "Beside.dat");
+  EXPECT_EQ(d.EntityPath("UMAGOTOSETUP", "BESIDE"), folder / "BESIDE.dat");
+  EXPECT_EQ(counting.lists["UMAGOTOSETUP"], 1);
+}
+
+TEST_F(FsTest, FilesAtReachesTheFileSystemOfTheDataDirectoryThatHoldsEachPath) {
+  // Two file systems that number their handles alike: each path reaches the
+  // one of its data directory.
+  MemoryFileSystem one, two;
+  DataDir a(root_ / "a", one), b(root_ / "b", two);
+  one.MakeFolders(a.root());
+  two.MakeFolders(b.root());
+  FileSystem& at_a = FilesAt(a.root() / "A.dat");
+  FileSystem& at_b = FilesAt(b.root() / "B.dat");
+  OpenedFile fa, fb;
+  ASSERT_EQ(at_a.OpenForWriting(a.root() / "A.dat", WriteMode::InPlace, fa), 0);
+  ASSERT_EQ(at_b.OpenForWriting(b.root() / "B.dat", WriteMode::InPlace, fb), 0);
+  ASSERT_EQ(at_a.Write(fa.handle, "for a"), 0);
+  ASSERT_EQ(at_b.Write(fb.handle, "for b"), 0);
+  ASSERT_EQ(at_a.Close(fa.handle), 0);
+  ASSERT_EQ(at_b.Close(fb.handle), 0);
+  EXPECT_EQ(at_a.Close(fa.handle), EBADF);
+  ASSERT_NE(one.Peek(a.root() / "A.dat"), nullptr);
+  ASSERT_NE(two.Peek(b.root() / "B.dat"), nullptr);
+  EXPECT_EQ(*one.Peek(a.root() / "A.dat"), "for a");
+  EXPECT_EQ(*two.Peek(b.root() / "B.dat"), "for b");
+  EXPECT_EQ(one.Peek(a.root() / "B.dat"), nullptr);
+  // The path-only writers and readers too; nothing reaches the disk.
+  WriteWholeFile(b.Path("C.dat"), "c");
+  EXPECT_EQ(ReadWholeFile(b.Path("c.DAT")), "c");
+  EXPECT_EQ(one.Peek(a.root() / "C.dat"), nullptr);
+  EXPECT_TRUE(fs::is_empty(root_));
+  EXPECT_EQ(ShownPath(b.root() / "C.dat"), "C.dat");
 }
 
 TEST_F(FsTest, AFileOfAnotherCaseDeletedAndWrittenAgainIsFoundAgain) {
@@ -181,7 +266,7 @@ TEST_F(FsTest, ADataDirectoryThatCannotBeWrittenIsToldBeforeAnyWork) {
       return op == "open for writing" ? c.error : 0;
     });
     {
-      ScopedFileSystem installed(files);
+      DataDir dir(data, files);
       EXPECT_EQ(DataDirWriteProblem(data), c.says);
     }
     EXPECT_TRUE(fs::is_empty(data));

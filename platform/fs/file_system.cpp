@@ -447,6 +447,8 @@ std::atomic<FileSystem*>& Current() {
 
 FileSystem& Installed() { return *Current().load(std::memory_order_acquire); }
 
+}  // namespace
+
 // The names of the folders looked up in by case, kept true by every create,
 // rename and delete that passes it. A mutex: the sample generator writes
 // from several threads.
@@ -501,38 +503,13 @@ class NameCaseFiles final : public FileSystemWrapper {
     }
     if (auto hit = names.find(lower); hit != names.end()) on_disk = hit->second;
     std::lock_guard lock(mutex_);
-    // Only the folders of an open data directory are kept.
-    if (ScopeOf(key)) folders_.try_emplace(key, std::move(names));
+    folders_.try_emplace(key, std::move(names));
     return 0;
   }
 
-  void OpenScope(const std::string& root) {
-    std::lock_guard lock(mutex_);
-    ++scopes_[root];
-  }
-
-  void CloseScope(const std::string& root) {
-    std::lock_guard lock(mutex_);
-    auto it = scopes_.find(root);
-    if (it == scopes_.end() || --it->second > 0) return;
-    scopes_.erase(it);
-    for (auto f = folders_.begin(); f != folders_.end();) {
-      f = ScopeOf(f->first) ? std::next(f) : folders_.erase(f);
-    }
-  }
+  explicit NameCaseFiles(FileSystem* target) : FileSystemWrapper(target) {}
 
  private:
-  // Whether folder `key` lies under a root of a live scope.
-  bool ScopeOf(const std::string& key) const {
-    for (const auto& [root, count] : scopes_) {
-      if (key.size() >= root.size() && key.compare(0, root.size(), root) == 0 &&
-          (key.size() == root.size() || key[root.size()] == '/' || root.back() == '/')) {
-        return true;
-      }
-    }
-    return false;
-  }
-
   void Created(const fs::path& p) {
     std::lock_guard lock(mutex_);
     if (folders_.empty()) return;
@@ -553,20 +530,20 @@ class NameCaseFiles final : public FileSystemWrapper {
   }
 
   std::mutex mutex_;
-  std::unordered_map<std::string, int> scopes_;
   // folder -> (lower-case name -> name on disk)
   std::unordered_map<std::string, std::unordered_map<std::string, std::string>> folders_;
 };
 
-NameCaseFiles& NameCases() {
-  // Never destroyed, as the production file system.
-  static NameCaseFiles* files = new NameCaseFiles;
-  return *files;
+std::shared_ptr<NameCaseFiles> MakeNameCaseFiles(FileSystem* target) {
+  return std::make_shared<NameCaseFiles>(target);
 }
+FileSystem& SeamOf(NameCaseFiles& names) { return names; }
 
-}  // namespace
-
-FileSystem& Files() { return NameCases(); }
+FileSystem& InstalledFiles() {
+  // Never destroyed, as the production file system.
+  static FileSystemWrapper* installed = new FileSystemWrapper;
+  return *installed;
+}
 FileSystem& ProductionFiles() { return Production(); }
 
 FileSystem& FileSystemWrapper::target() const { return target_ ? *target_ : Installed(); }
@@ -610,14 +587,10 @@ int FileSystemWrapper::List(const fs::path& p, std::vector<std::string>& names) 
 int FileSystemWrapper::Stat(const fs::path& p, EntryInfo& info) { return target().Stat(p, info); }
 size_t FileSystemWrapper::WriteBufferSize() const { return target().WriteBufferSize(); }
 
-int NameInAnyCase(const fs::path& dir, std::string_view name, std::string& on_disk) {
-  return NameCases().Find(dir, name, on_disk);
+int NameInAnyCase(NameCaseFiles& names, const fs::path& dir, std::string_view name,
+                  std::string& on_disk) {
+  return names.Find(dir, name, on_disk);
 }
-
-NameCaseScope::NameCaseScope(const fs::path& root) : key_(RootKey(root)) {
-  NameCases().OpenScope(key_);
-}
-NameCaseScope::~NameCaseScope() { NameCases().CloseScope(key_); }
 
 ScopedFileSystem::ScopedFileSystem(FileSystem& fs) : former_(Current().exchange(&fs)) {}
 ScopedFileSystem::~ScopedFileSystem() { Current().store(former_); }

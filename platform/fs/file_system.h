@@ -63,6 +63,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -219,43 +220,13 @@ class FileSystem {
   virtual size_t WriteBufferSize() const { return kWriteBufferSize; }
 };
 
-// The file system of the process: the installed one (the production one
-// unless a test installed another) seen through the cache of names by case
-// (below), which every create, rename and delete passes.
-FileSystem& Files();
+// The file system installed for the process: the production one unless a
+// test installed another (ScopedFileSystem), followed at each call. A data
+// directory made without a file system of its own works on it (DataDir).
+FileSystem& InstalledFiles();
 // The production file system (POSIX, relative to registered data
 // directories).
 FileSystem& ProductionFiles();
-
-// Names by case. The names of a data directory are matched without regard to
-// ASCII case, as on the system it comes from. The folders looked up in
-// (NameInAnyCase) are listed once and their names kept while a NameCaseScope
-// of the data directory lives; Files() enters every file it creates (an
-// open for writing that is no Temporary, the target of a Replace) and takes
-// out every file it deletes or renames away, so no writer keeps the cache
-// by hand and a name looked up again in another case finds the file instead
-// of making a second one. Files made outside the seam (another program, a
-// test's plain write) are seen only by a folder listed after them.
-//
-// The name on disk of an entry of folder `dir` that equals `name` but for
-// ASCII case, into `on_disk` ("" when the folder holds none). Temporary
-// files of replacements (IsTemporaryName) name no entry. A missing folder,
-// or a file in place of one, holds none; else the errno of its List.
-int NameInAnyCase(const std::filesystem::path& dir, std::string_view name, std::string& on_disk);
-// Keeps the names of the folders under `root` while it lives (copies of a
-// data directory share one); the last scope of a root drops them, so a data
-// directory opened again lists its folders afresh.
-class NameCaseScope {
- public:
-  explicit NameCaseScope(const std::filesystem::path& root);
-  ~NameCaseScope();
-  NameCaseScope(const NameCaseScope&) = delete;
-  NameCaseScope& operator=(const NameCaseScope&) = delete;
-
- private:
-  std::string key_;
-};
-
 // A file system that passes every call to another one: the base of a
 // decorator that changes a few calls. The target is the one given, or, when
 // none is, the file system installed for the process at each call (so a
@@ -291,9 +262,36 @@ class FileSystemWrapper : public FileSystem {
   FileSystem* target_;
 };
 
+// Names by case: the seam of one data directory (DataDir::files()), which
+// passes every call to the data directory's file system and keeps the names
+// of its folders. The names of a data directory are matched without regard
+// to ASCII case, as on the system it comes from. A folder looked up in
+// (NameInAnyCase) is listed once and its names kept while the data
+// directory is open; every file created through the seam (an open for
+// writing that is no Temporary, the target of a Replace) is entered and
+// every file deleted or renamed away is taken out, so no writer keeps the
+// names by hand and a name looked up again in another case finds the file
+// instead of making a second one. Files made outside the seam (another
+// program, a test's plain write) are seen only by a folder listed after
+// them. Safe from several threads (the sample generator writes from several).
+class NameCaseFiles;
+// A seam keeping names by case over `target` (null: the file system
+// installed for the process, at each call).
+std::shared_ptr<NameCaseFiles> MakeNameCaseFiles(FileSystem* target);
+// The seam itself, to call.
+FileSystem& SeamOf(NameCaseFiles& names);
+// The name on disk of an entry of folder `dir` that equals `name` but for
+// ASCII case, into `on_disk` ("" when the folder holds none), from the
+// folder's names (listed now when not yet kept). Temporary files of
+// replacements (IsTemporaryName) name no entry. A missing folder, or a file
+// in place of one, holds none; else the errno of its List.
+int NameInAnyCase(NameCaseFiles& names, const std::filesystem::path& dir, std::string_view name,
+                  std::string& on_disk);
+
 // Installs a file system for the process while it lives, then restores the
-// former one; Files() wraps whichever is installed. Not for use while other
-// threads are inside the seam.
+// former one: for a test that runs a whole program on another file system
+// (a data directory given its own file system needs none). Not for use
+// while other threads are inside the seam.
 class ScopedFileSystem {
  public:
   explicit ScopedFileSystem(FileSystem& fs);

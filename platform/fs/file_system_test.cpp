@@ -57,7 +57,7 @@ class SeamTest : public ::testing::Test {
   }
   ~SeamTest() override { fs::remove_all(base_); }
 
-  FileSystem& files() { return Files(); }
+  FileSystem& files() { return dir_.files(); }
   // The errno of a call that may open a handle; the handle is closed.
   int Opening(const std::function<int(OpenedFile&)>& open) {
     OpenedFile f;
@@ -475,14 +475,14 @@ TEST_F(SeamTest, FaultFileSystemCountsCallsAndFailsCallK) {
     ScopedFileSystem installed(fault);
     std::string bytes;
     Put(data_ / "a.dat", "a");
-    EXPECT_EQ(Files().ReadWhole(data_ / "a.dat", bytes), 0);
-    EXPECT_EQ(Files().ReadWhole(data_ / "a.dat", bytes), EIO);
+    EXPECT_EQ(FilesAt(data_ / "a.dat").ReadWhole(data_ / "a.dat", bytes), 0);
+    EXPECT_EQ(FilesAt(data_ / "a.dat").ReadWhole(data_ / "a.dat", bytes), EIO);
     EXPECT_EQ(fault.failed_operation(), "read whole " + (data_ / "a.dat").string());
   }
   // Uninstalled, it sees no more calls.
   const std::int64_t seen = fault.operations();
   std::string bytes;
-  EXPECT_EQ(Files().ReadWhole(data_ / "a.dat", bytes), 0);
+  EXPECT_EQ(FilesAt(data_ / "a.dat").ReadWhole(data_ / "a.dat", bytes), 0);
   EXPECT_EQ(fault.operations(), seen);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "platform/fs/data_dir.h"
 #include "platform/fs/file_failure.h"
 
 namespace volq {
@@ -39,7 +40,7 @@ std::string_view RecordImage::View(int32_t k) const {
 
 std::string ReadWholeFile(const std::filesystem::path& path) {
   std::string data;
-  if (const int err = Files().ReadWhole(path, data)) FailRead(path, err);
+  if (const int err = FilesAt(path).ReadWhole(path, data)) FailRead(path, err);
   return data;
 }
 
@@ -85,7 +86,7 @@ int WriteChange(FileSystem& files, const OpenedFile& f, std::string_view bytes) 
 // A file that another name links to is replaced instead, so that the other
 // name keeps its bytes.
 void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, Rewrite how) {
-  FileSystem& files = Files();
+  FileSystem& files = FilesAt(path);
   OpenedFile f;
   const WriteMode mode = how == Rewrite::Whole ? WriteMode::InPlace : WriteMode::ReadWrite;
   if (const int err = files.OpenForWriting(path, mode, f)) {
@@ -98,7 +99,7 @@ void WriteWholeFile(const std::filesystem::path& path, std::string_view bytes, R
 }
 
 RecordAppender::RecordAppender(const std::filesystem::path& path, int record_length)
-    : file_(path), length_(record_length), flush_at_(Files().WriteBufferSize()) {
+    : file_(path), length_(record_length), flush_at_(FilesAt(path).WriteBufferSize()) {
   buf_.reserve(flush_at_);
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/base/failure.h"
+#include "platform/fs/data_dir.h"
 #include "platform/fs/file_failure.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/record_file.h"
@@ -21,7 +22,7 @@ class RecordFile {
   // be opened or created raises a file Failure.
   RecordFile(const std::filesystem::path& path, int record_length)
       : path_(path), length_(record_length) {
-    FileSystem& files = Files();
+    FileSystem& files = FilesAt(path_);
     int err = files.ReadWhole(path_, data_);
     if (err == ENOENT) {
       OpenedFile f;

@@ -236,7 +236,7 @@ TEST_F(FsTest, AFifoIsNeitherReadNorWritten) {
     }
   }
   OpenedFile opened;
-  EXPECT_EQ(Files().OpenForReading(p, opened), kNotRegularFile);
+  EXPECT_EQ(FilesAt(p).OpenForReading(p, opened), kNotRegularFile);
   EXPECT_EQ(TextListReader(p).error(), kNotRegularFile);
   ::alarm(0);
   EXPECT_EQ(fs::status(p).type(), fs::file_type::fifo);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/fs/data_dir.h"
 #include "platform/fs/file_failure.h"
 #include "platform/fs/record_file.h"
 
@@ -100,7 +101,7 @@ namespace {
 
 MappedFile Mapped(const std::filesystem::path& path) {
   MappedFile map;
-  if (const int err = Files().MapForReading(path, map)) FailRead(path, err);
+  if (const int err = FilesAt(path).MapForReading(path, map)) FailRead(path, err);
   return map;
 }
 

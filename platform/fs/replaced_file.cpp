@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include "platform/fs/data_dir.h"
 #include "platform/fs/file_failure.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/temporary_name.h"
@@ -24,22 +25,23 @@ std::filesystem::path TemporaryPathOf(const std::filesystem::path& final_path) {
 
 void RemoveLeftTemporaries(const std::filesystem::path& folder,
                            const std::vector<std::string>& names) {
+  FileSystem& files = FilesAt(folder);
   std::vector<std::string> listed;
-  if (const int err = Files().List(folder, listed)) FailFileOp("cannot list", folder, err);
+  if (const int err = files.List(folder, listed)) FailFileOp("cannot list", folder, err);
   for (const std::string& file : listed) {
     if (!IsTemporaryName(file)) continue;  // the data files, nearly all of them
     for (const std::string& name : names) {
       if (!IsTemporaryOf(file, name)) continue;
       const std::filesystem::path p = folder / file;
-      if (const int err = Files().Delete(p)) FailFileOp("cannot delete", p, err);
+      if (const int err = files.Delete(p)) FailFileOp("cannot delete", p, err);
       break;
     }
   }
 }
 
 ReplacedFile::ReplacedFile(std::filesystem::path final_path)
-    : final_(std::move(final_path)), temp_(TemporaryPathOf(final_)) {
-  FileSystem& files = Files();
+    : final_(std::move(final_path)), temp_(TemporaryPathOf(final_)), files_(&FilesAt(final_)) {
+  FileSystem& files = *files_;
   EntryInfo former;
   if (const int err = files.Stat(final_, former)) FailFileOp("cannot write", final_, err);
   switch (former.kind) {
@@ -71,17 +73,17 @@ ReplacedFile::~ReplacedFile() { Abandon(); }
 void ReplacedFile::Abandon() {
   if (!pending_) return;
   pending_ = false;
-  if (handle_ >= 0) Files().Close(handle_);
+  if (handle_ >= 0) files_->Close(handle_);
   handle_ = -1;
   // A temporary file that cannot be deleted now is removed by the next step
   // that writes this output (RemoveLeftTemporaries).
-  Files().Delete(temp_);
+  files_->Delete(temp_);
 }
 
 void ReplacedFile::Write(std::string_view bytes) {
   if (handle_ < 0) FailFile("write to closed", final_, 0);
   // After a failed write the new content has a gap: it is never committed.
-  if (failed_ == 0) failed_ = Files().Write(handle_, bytes);
+  if (failed_ == 0) failed_ = files_->Write(handle_, bytes);
   if (failed_ != 0) FailFileOp("cannot write", final_, failed_);
 }
 
@@ -92,7 +94,7 @@ void ReplacedFile::Finish(bool durable) {
     Abandon();
     FailFileOp("cannot write", final_, failed_);
   }
-  FileSystem& files = Files();
+  FileSystem& files = *files_;
   int err = former_mode_ != 0 ? files.SetMode(handle_, former_mode_) : 0;
   if (durable && !err) err = files.Sync(handle_);
   // Closing reports what the file system could not store after all (a full
@@ -109,8 +111,8 @@ void ReplacedFile::Finish(bool durable) {
 void ReplacedFile::Commit() {
   Finish();
   pending_ = false;
-  if (const int err = Files().Replace(temp_, final_)) {
-    Files().Delete(temp_);
+  if (const int err = files_->Replace(temp_, final_)) {
+    files_->Delete(temp_);
     FailFileOp("cannot replace", final_, err);
   }
 }
@@ -118,7 +120,7 @@ void ReplacedFile::Commit() {
 void ReplacedFile::PutInPlace() {
   if (!pending_ || handle_ >= 0) FailFile("put in place before finished", final_, 0);
   pending_ = false;
-  if (const int err = Files().Replace(temp_, final_)) FailFileOp("cannot replace", final_, err);
+  if (const int err = files_->Replace(temp_, final_)) FailFileOp("cannot replace", final_, err);
 }
 
 void ReplaceWholeFile(const std::filesystem::path& path, std::string_view bytes) {

@@ -17,6 +17,8 @@
 
 namespace volq {
 
+class FileSystem;
+
 class ReplacedFile {
  public:
   // Creates the temporary file; one that cannot be created (a missing folder,
@@ -54,6 +56,7 @@ class ReplacedFile {
  private:
   std::filesystem::path final_;
   std::filesystem::path temp_;
+  FileSystem* files_;  // the seam of the data directory that holds it
   int handle_ = -1;
   unsigned former_mode_ = 0;  // permission bits of the former output; 0 when none
   bool pending_ = false;      // the temporary file exists and is not yet renamed

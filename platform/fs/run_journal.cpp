@@ -122,7 +122,7 @@ void RunJournal::Load() {
   const std::filesystem::path p = root_ / kJournalName;
   std::string text;
   runs_.clear();
-  const int err = Files().ReadWhole(p, text);
+  const int err = FilesAt(p).ReadWhole(p, text);
   if (err == ENOENT) return;
   if (err != 0) FailUnreadJournal(p, err);
   if (!ParseJournal(text, runs_)) {
@@ -226,7 +226,7 @@ bool Listable(const std::string& from, const std::string& to, const ReplacementR
 }  // namespace
 
 std::vector<JournalRun> RunJournal::FinishRenames(const ReplacementRule& rule) {
-  FileSystem& files = Files();
+  FileSystem& files = FilesAt(root_);
   const std::filesystem::path journal = root_ / kJournalName;
   // Whatever a journal lists is checked before the first rename: a journal
   // that another program or a copy put there must not move any file, in the
@@ -287,7 +287,7 @@ std::vector<JournalRun> RunJournal::FinishRenames(const ReplacementRule& rule) {
 }
 
 void RunJournal::Store() {
-  FileSystem& files = Files();
+  FileSystem& files = FilesAt(root_);
   const std::filesystem::path p = root_ / kJournalName;
   if (runs_.empty()) {
     const int err = files.Delete(p);

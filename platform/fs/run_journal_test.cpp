@@ -98,7 +98,7 @@ TEST_F(RunJournalTest, RunsEnterAndLeaveOnDiskAndTheLastOneDeletesIt) {
   ASSERT_EQ(OnDisk().size(), 3u);
   // No file of the journal is a data file.
   std::vector<std::string> names;
-  ASSERT_EQ(Files().List(data_, names), 0);
+  ASSERT_EQ(FilesAt(data_).List(data_, names), 0);
   EXPECT_TRUE(names.empty());
 
   // Withdrawn, only the run entered goes; left, every run of the step whose

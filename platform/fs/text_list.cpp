@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/fs/data_dir.h"
 #include "platform/fs/file_failure.h"
 #include "platform/fs/file_system.h"
 #include "platform/fs/number_text.h"
@@ -61,7 +62,7 @@ std::string TextListText::Take() {
 TextListWriter::TextListWriter(const std::filesystem::path& path)
     : file_(std::make_unique<ReplacedFile>(path)),
       path_(path),
-      flush_at_(std::min(size_t{1} << 16, Files().WriteBufferSize())) {
+      flush_at_(std::min(size_t{1} << 16, FilesAt(path).WriteBufferSize())) {
   text_.Reserve(flush_at_);
 }
 
@@ -111,7 +112,7 @@ void TextListWriter::Close() {
 }
 
 TextListReader::TextListReader(const std::filesystem::path& path) {
-  error_ = Files().ReadWhole(path, data_);
+  error_ = FilesAt(path).ReadWhole(path, data_);
   if (error_ != 0) data_.clear();
 }
 
