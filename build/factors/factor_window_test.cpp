@@ -278,9 +278,9 @@ TEST_F(ModelLoadTest, LoadsTheHorseListDamLinesAndModels) {
   EXPECT_TRUE(host_.failures.empty()) << host_.failures.front();
   EXPECT_EQ(f().HorseListCount, 2);
   EXPECT_EQ(f().HorseList[2], "2015100002");
-  EXPECT_EQ(f().FemaleLineRowCount(), 2);
-  EXPECT_EQ(f().FemaleLineTable[2][12][0], "B212");
-  EXPECT_EQ(f().FemaleLineTable[2][12][5], "D");
+  EXPECT_EQ(f().FemaleLines.RowCount(), 2);
+  EXPECT_EQ(f().FemaleLines.Row(2)[12][0], "B212");
+  EXPECT_EQ(f().FemaleLines.Row(2)[12][5], "D");
   for (int course : {kTurf, kDirt, kSteeple}) {
     const CategoryModel& m = f().Models[course];
     EXPECT_EQ(m.count[1], 2);
@@ -409,8 +409,8 @@ TEST_F(ModelLoadTest, MissingListsAndAShortDamLineRowAreReported) {
   Show();
   EXPECT_EQ(f().HorseListCount, 0);
   EXPECT_EQ(Reported("missing input KETTONUM20180101.dat: read as empty"), 1);
-  EXPECT_EQ(f().FemaleLineRowCount(), 3);
-  EXPECT_EQ(f().FemaleLineTable[3][0][1], "name");
+  EXPECT_EQ(f().FemaleLines.RowCount(), 3);
+  EXPECT_EQ(f().FemaleLines.Row(3)[0][1], "name");
   EXPECT_EQ(Reported("FL20180101.dat: short: row 3 holds 2 of 78 values"), 1);
 }
 
@@ -457,6 +457,12 @@ TEST_F(ExtractionTest, ListsTheHorsesOfEachCourseTypeSinceTheMonth) {
       {"2015100007", {run("2019", "0505", "05", "30"), run("2019", "0505", "05", "50")}, ""},
       {"2015100008", {run("2019", "0505", "05", "  "), run("ABCD", "0505", "05", "10")}, ""},
       {"2015100009", {run("2018", "0505", "05", "10")}, "T"},
+      // The turf run past the first records, which are read before the rest.
+      {"2015100011",
+       {run("2019", "0505", "05", "23"), run("2019", "0505", "05", "23"),
+        run("2019", "0505", "05", "23"), run("2019", "0505", "05", "23"),
+        run("2019", "0505", "05", "23"), run("2019", "0505", "05", "10")},
+       "TD"},
   };
   std::vector<std::string> horses;
   for (const Case& c : cases) {
@@ -487,7 +493,7 @@ TEST_F(ExtractionTest, ListsTheHorsesOfEachCourseTypeSinceTheMonth) {
     ASSERT_FALSE(host_.outcomes.empty());
     EXPECT_EQ(host_.outcomes.back(), std::to_string(listed) + (listed == 1 ? " horse" : " horses") +
                                          " listed in " + s.list +
-                                         " (of 10 in KETTONUM20180101.dat)");
+                                         " (of 11 in KETTONUM20180101.dat)");
     EXPECT_EQ(Reported("UMAGOTOEXSETUP/2015100010EX.dat"), 1);
     EXPECT_FALSE(Exists("UMAGOTOEXSETUP/2015100010EX.dat")) << "reading makes no file";
   }
