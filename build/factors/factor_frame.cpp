@@ -84,13 +84,14 @@ void DamLineTable::Add(const FemaleLineRow& row) {
 
 FactorFrame::FactorFrame(DataDir& dir) : dir_(dir) {}
 
-void FactorFrame::OpenExFile(std::string_view pedigree) {
+bool FactorFrame::OpenExFile(std::string_view pedigree) {
   CloseExFile();
   // A horse without its file has no records; reading makes no file.
   RecordCount = 0;
   ex_file_.emplace(dir_.EntityPath(kUmaExFolder, pedigree, kUmaExSuffix), kUmaExLength,
                    IfMissing::NoRecords);
   RecordCount = ex_file_->Count();
+  return !ex_file_->missing();
 }
 
 void FactorFrame::CloseExFile() { ex_file_.reset(); }

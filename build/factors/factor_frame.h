@@ -146,9 +146,9 @@ class FactorFrame {
   std::string ItemRecord = std::string(kItemLength, ' ');
 
   // The horse's EX file (file number 2), held whole while open. A missing
-  // file has no records (RecordCount 0) and is not created; a pedigree
-  // number that is not a plain file name raises a file Failure.
-  void OpenExFile(std::string_view pedigree);
+  // file has no records (RecordCount 0) and is not created: false; a
+  // pedigree number that is not a plain file name raises a file Failure.
+  bool OpenExFile(std::string_view pedigree);
   void CloseExFile();
   // Reads record k of the open EX file into ExRecord. With no file open or k
   // outside 1..RecordCount it raises an index Failure and leaves the buffer.

@@ -27,6 +27,7 @@ RecordImage::RecordImage(const std::filesystem::path& path, int record_length, I
   if (const int err = Files().ReadWhole(path, data_)) {
     if (err != ENOENT || if_missing != IfMissing::NoRecords) FailRead(path, err);
     data_.clear();
+    missing_ = true;
   }
   count_ = RecordCountOf(data_.size(), length_);
   if (count_ == 0) return;

@@ -57,6 +57,8 @@ class RecordImage {
   RecordImage(const std::filesystem::path& path, int record_length,
               IfMissing if_missing = IfMissing::Fail);
   int32_t Count() const { return count_; }
+  // An optional file that was not there.
+  bool missing() const { return missing_; }
   // Record k (1-based); outside 1..Count() an index Failure.
   std::string_view View(int32_t k) const;
   // The whole file as read.
@@ -66,6 +68,7 @@ class RecordImage {
   std::filesystem::path path_;
   int length_;
   std::string data_;
+  bool missing_ = false;
   int32_t count_;
   std::string padded_last_;
 };

@@ -143,6 +143,7 @@ TEST_F(FsTest, AnOptionalFileMissingHasNoRecordsAndAnyOtherFailureStands) {
     const RecordImage image(c.path, 4, IfMissing::NoRecords);
     const FramedRecords framed(c.path, 4, "", IfMissing::NoRecords);
     EXPECT_EQ(image.Count(), c.count);
+    EXPECT_EQ(image.missing(), c.count == 0);
     EXPECT_EQ(framed.Count(), c.count);
     if (c.count > 1) {
       EXPECT_EQ(image.View(2), "BB  ");
