@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <thread>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -206,17 +208,27 @@ uint64_t PrefixXor(uint64_t x) {
 // the quotes is a comma or a line end, each quote opening right after one of
 // them (or at the start): then each comma and each line end (CR LF as one)
 // ends one item, and a last item without its end is one more. Any other list
-// gives nothing, and is counted item by item. A 185 MB dam-line list is
-// counted at the speed of memory.
-std::optional<int64_t> CountQuotedItems(std::string_view data) {
-  int64_t ends = 0;
-  bool inside = false;    // a quote opened before this block is still open
-  bool after_end = true;  // the byte before this block ends an item (or none is)
-  bool after_cr = false;  // the byte before this block is a CR outside quotes
+// is counted item by item.
+//
+// A part of such a list, from a block's start on, given whether a quote is
+// open where it begins.
+struct QuotedPart {
+  bool fits = false;  // the part is of that form
+  int64_t ends = 0;   // items ended in it
+  bool open_at_end = false;
+  bool last_is_quote = false;
+};
+
+QuotedPart CountQuotedPart(std::string_view data, size_t from, size_t to, bool inside) {
+  QuotedPart part;
+  // What the byte before the part tells, in a list of that form.
+  const char before = from == 0 ? ',' : data[from - 1];
+  bool after_end = from == 0 || (!inside && (before == ',' || before == '\r' || before == '\n'));
+  bool after_cr = from > 0 && !inside && before == '\r';
   bool last_is_quote = false;
   char block[64];
-  for (size_t at = 0; at < data.size(); at += 64) {
-    const size_t n = std::min<size_t>(64, data.size() - at);
+  for (size_t at = from; at < to; at += 64) {
+    const size_t n = std::min<size_t>(64, to - at);
     const char* p = data.data() + at;
     if (n < 64) {
       std::memset(block, 0, sizeof block);
@@ -232,18 +244,63 @@ std::optional<int64_t> CountQuotedItems(std::string_view data) {
     const uint64_t item_ends = (b.commas & outside) | cr | (b.lfs & outside);
     const uint64_t opening = b.quotes & quoted;
     if ((outside & ~item_ends) != 0 || (opening & ~((item_ends << 1) | (after_end ? 1 : 0))) != 0) {
-      return std::nullopt;
+      return part;
     }
     // The LF of a CR LF ends no item of its own.
     const uint64_t paired_lf = b.lfs & ((cr << 1) | (after_cr ? 1 : 0));
-    ends += std::popcount(item_ends & ~paired_lf);
+    part.ends += std::popcount(item_ends & ~paired_lf);
     const uint64_t last = uint64_t{1} << (n - 1);
     inside = (quoted & last) != 0;
     after_end = (item_ends & last) != 0;
     after_cr = (cr & last) != 0;
     last_is_quote = (b.quotes & last) != 0;
   }
-  if (inside) return std::nullopt;
+  part.fits = true;
+  part.open_at_end = inside;
+  part.last_is_quote = last_is_quote;
+  return part;
+}
+
+// A list of that form counted in parts side by side: a 185 MB dam-line list
+// takes as long as reading it from memory, which one core does at a fraction
+// of the speed of several. Each part guesses whether a quote is open where it
+// begins (no, then yes); a guess that the part before does not bear out is
+// counted again with what it leaves.
+std::optional<int64_t> CountQuotedItems(std::string_view data) {
+  constexpr size_t kLeastPart = size_t{8} << 20;
+  const size_t parts = std::clamp<size_t>(data.size() / kLeastPart, 1,
+                                          std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  // Part starts on a block's bounds.
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < parts; ++i) starts.push_back(data.size() / parts * i / 64 * 64);
+  starts.push_back(data.size());
+  std::vector<QuotedPart> counted(parts);
+  std::vector<bool> guessed_open(parts, false);
+  auto count = [&](size_t i) {
+    counted[i] = CountQuotedPart(data, starts[i], starts[i + 1], false);
+    if (!counted[i].fits && i > 0) {
+      guessed_open[i] = true;
+      counted[i] = CountQuotedPart(data, starts[i], starts[i + 1], true);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (size_t i = 1; i < parts; ++i) threads.emplace_back(count, i);
+  count(0);
+  for (std::thread& t : threads) t.join();
+  int64_t ends = 0;
+  bool open = false;
+  bool last_is_quote = false;
+  for (size_t i = 0; i < parts; ++i) {
+    if (starts[i] == starts[i + 1]) continue;
+    if (guessed_open[i] != open) {
+      counted[i] = CountQuotedPart(data, starts[i], starts[i + 1], open);
+    }
+    if (!counted[i].fits) return std::nullopt;
+    ends += counted[i].ends;
+    open = counted[i].open_at_end;
+    last_is_quote = counted[i].last_is_quote;
+  }
+  if (open) return std::nullopt;
   return ends + (last_is_quote ? 1 : 0);
 }
 

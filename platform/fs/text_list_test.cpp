@@ -121,6 +121,25 @@ TEST(TextList, ItemsAreCountedAsTheyAreRead) {
   }
 }
 
+TEST(TextList, ALongListIsCountedInPartsAsItIsRead) {
+  // Lists long enough to be counted in parts: the parts begin inside and
+  // outside quoted items, and a list of items of commas reads as a list of
+  // that form whichever way a part guesses the quotes at its start, each
+  // way counting other items.
+  std::string line;
+  for (int k = 0; k < 6; ++k)
+    line += "\"" + std::string(k * 7 + 3, 'v') + "\"" + (k < 5 ? "," : "\r\n");
+  const std::string units[] = {line, "\",,\"\r\n", "\",,,\"\r\n", "\"\",\"\"\n"};
+  for (const std::string& unit : units) {
+    std::string list;
+    while (list.size() < (size_t{24} << 20)) list += unit;
+    for (const std::string& tail : {std::string(), std::string("\"x")}) {
+      const std::string whole = list + tail;
+      EXPECT_EQ(CountListItems(whole), ItemsOneByOne(whole)) << unit << tail;
+    }
+  }
+}
+
 TEST(TextList, Numbers) {
   EXPECT_EQ(ToNumber("  0012 "), 12);
   EXPECT_EQ(ToNumber("-3"), -3);
