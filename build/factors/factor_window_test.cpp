@@ -141,6 +141,25 @@ TEST_F(ModelFactorTest, DeviationOfThePreviousRunFromThePrediction) {
   }
 }
 
+TEST_F(ModelFactorTest, Factor29LooksUpAgainTheFieldsSetSinceFactor17) {
+  // F20 is set by the entry's factor 20, between factors 17 and 29: factor 29
+  // scores it as it then stands, the other columns as factor 17 found them.
+  CategoryModel& m = f().Models[kTurf];
+  Column1(m, {"2018     "}, {58.2f});
+  const int width = FactorField(20).width;
+  m.count[20] = 1;
+  m.list[20] = {"", "X" + std::string(static_cast<size_t>(width) - 1, ' ')};
+  m.pace[20] = m.agari[20] = {0, -5.0f};
+  TwoRuns(ExRun{});
+  f().StoreItem(FactorField(20), "");
+  EXPECT_EQ(f().Factor17PaceDeviation(), "12");
+  f().StoreItem(FactorField(20), "X");
+  // 62 - floor(58.2 - 5) + 10 is above 15; without F20 it would be 14.
+  EXPECT_EQ(f().Factor29AgariDeviation(), "10");
+  EXPECT_EQ(f().ModelIndexTable[1], 1);
+  EXPECT_EQ(f().ModelIndexTable[20], 1);
+}
+
 TEST_F(ModelFactorTest, WhichModelAndTotalThePreviousRunsTrackCodeChooses) {
   Column1(f().Models[kTurf], {"2018     "}, {58.2f});
   Column1(f().Models[kDirt], {"2018     "}, {57.2f});
@@ -500,6 +519,26 @@ TEST_F(ExtractionTest, ListsTheHorsesOfEachCourseTypeSinceTheMonth) {
   EXPECT_EQ(Reported("race record"), 0) << "steeplechase: the bad year is on a turf track";
   Extract(&w().Option1);
   EXPECT_EQ(Reported("race record: not a whole number: 'ABCD05'"), 1);
+}
+
+TEST_F(ExtractionTest, AHorseIsReadAsFarAsItsFirstHitAndAPartialLastRecordCounts) {
+  // Five dirt runs, then a turf run cut short after its track code: its
+  // record counts (more than half of it is there) and reads blank-padded.
+  ExRun dirt, turf;
+  dirt.year = turf.year = "2019";
+  dirt.track = "24";
+  turf.track = "10";
+  std::string bytes;
+  for (int i = 0; i < 5; ++i) bytes += ExOf(dirt);
+  WriteFile("UMAGOTOEXSETUP/2015100001EX.dat", bytes + ExOf(turf).substr(0, 800));
+  // Cut before it: no sixth record, no turf run.
+  WriteFile("UMAGOTOEXSETUP/2015100002EX.dat", bytes + ExOf(turf).substr(0, 600));
+  Listed({"2015100001", "2015100002"});
+  Extract(&w().Option1);
+  EXPECT_EQ(ReadFile("SIBA201801N.dat"), "\"2015100001\"\r\n");
+  Extract(&w().Option2);
+  EXPECT_EQ(ReadFile("DIRT201801N.dat"), "\"2015100001\"\r\n\"2015100002\"\r\n");
+  EXPECT_TRUE(host_.failures.empty()) << host_.failures.front();
 }
 
 TEST_F(ExtractionTest, StartMonthCourseChoiceAndTheRememberedType) {
