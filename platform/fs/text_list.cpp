@@ -315,19 +315,6 @@ int64_t CountListItems(std::string_view list) {
 
 int64_t TextListReader::NextNumber() { return ToNumber(Next()); }
 
-int64_t TextListReader::LineEnds() const {
-  // memchr runs through the bytes many at a time; a plain count of a
-  // 180 MB dam-line list costs more than the rest of the window's load.
-  int64_t n = 0;
-  const char* p = data_.data();
-  const char* const end = p + data_.size();
-  while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p))))) {
-    ++n;
-    ++p;
-  }
-  return n;
-}
-
 std::vector<std::string> ReadLines(const std::filesystem::path& path) {
   std::string data = ReadWholeFile(path);
   std::vector<std::string> lines;

@@ -82,8 +82,6 @@ class TextListReader {
   std::string_view NextView();
   // Next item as a whole number (conversion Failure when it is not one).
   int64_t NextNumber();
-  // Line feeds in the whole list: what a table read from it is sized by.
-  int64_t LineEnds() const;
 
  private:
   std::string data_;
