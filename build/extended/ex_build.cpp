@@ -41,13 +41,9 @@ class DamFoals {
     ctx_.frame.Do("dam offspring file", [&] {
       // A dam without a file (one not listed) has no foal to find; reading
       // makes no file for her.
-      const std::filesystem::path path = ctx_.dir.EntityPath(kDamOffspringFolder, dam);
+      const RecordImage file(ctx_.dir.EntityPath(kDamOffspringFolder, dam), kOffspringLength,
+                             IfMissing::NoRecords);
       TextMap<int32_t> m;
-      if (!EntryExists(path)) {
-        foals = std::move(m);
-        return;
-      }
-      const RecordImage file(path, kOffspringLength);
       static const Slice kFoal = OffspringField("pedigree_number");
       for (int32_t k = 1; k <= file.Count(); ++k) m[std::string(kFoal.Of(file.View(k)))] = k;
       foals = std::move(m);

@@ -1,10 +1,14 @@
+#include <algorithm>
+#include <cerrno>
 #include <memory>
-#include <optional>
 
 #include "build/factors/form_categorysetup2024zz.h"
 #include "build/step/step_inputs.h"
 #include "common/data_dir_catalogue.h"
 #include "common/interrupted_runs.h"
+#include "platform/fs/data_dir.h"
+#include "platform/fs/file_failure.h"
+#include "platform/fs/file_system.h"
 #include "platform/fs/record_file.h"
 #include "platform/fs/text_list.h"
 #include "platform/text/cp932.h"
@@ -14,6 +18,95 @@ namespace volq {
 // The course horse lists: every horse of the window's horse list that ran at
 // least once on a course of the chosen type at one of the ten central
 // racecourses in or after the start month typed into the status line.
+
+namespace {
+
+// A horse's extended-record file read from its first record only as far as
+// the extraction looks: a horse that ran on the course type is listed at its
+// first such race, mostly among its first records, and the rest of its file
+// is not read. Records as a RecordImage gives them: the count rounded, a
+// trailing partial record padded with blanks; a file cut while it is read
+// ends where the reading ended.
+class ExRecords {
+ public:
+  ExRecords() = default;
+  ExRecords(const ExRecords&) = delete;
+  ExRecords& operator=(const ExRecords&) = delete;
+  // A file left open by a failure is closed quietly: the failure is told.
+  ~ExRecords() {
+    if (handle_ >= 0) files_->Close(handle_);
+  }
+
+  // Opens the file and reads its first records: false when the file is not
+  // there; one that cannot be opened or read raises its file Failure.
+  bool Open(const std::filesystem::path& path) {
+    path_ = path;
+    files_ = &FilesAt(path);
+    OpenedFile file;
+    const int err = files_->OpenForReading(path, file);
+    if (err == ENOENT) return false;
+    if (err != 0) FailRead(path, err);
+    handle_ = file.handle;
+    size_ = file.size;
+    count_ = RecordCountOf(size_, kUmaExLength);
+    ReadTo(kFirstRead);
+    return true;
+  }
+  int32_t Count() const { return count_; }
+  // Closes the file (whatever was read stands); a failure raises its file
+  // Failure, since what was read may not be what the file holds.
+  void Close() {
+    if (handle_ < 0) return;
+    const int handle = handle_;
+    handle_ = -1;
+    if (const int err = files_->Close(handle)) FailFileOp("cannot read", path_, err);
+  }
+  // Record k of 1..Count(), the rest of the file read when k lies past the
+  // first records; a failed read raises its file Failure.
+  std::string_view View(int32_t k) {
+    const std::uint64_t end =
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(k) * kUmaExLength, size_);
+    if (end > bytes_.size()) ReadTo(size_);
+    const size_t at = static_cast<size_t>(k - 1) * kUmaExLength;
+    if (at + kUmaExLength <= bytes_.size())
+      return std::string_view(bytes_).substr(at, kUmaExLength);
+    last_.assign(bytes_, std::min(at, bytes_.size())).resize(kUmaExLength, ' ');
+    return last_;
+  }
+
+ private:
+  static constexpr size_t kFirstRead = 4 * kUmaExLength;
+
+  // Reads on to byte `want` (at most the file's size).
+  void ReadTo(std::uint64_t want) {
+    const size_t from = bytes_.size();
+    bytes_.resize(static_cast<size_t>(std::min(want, size_)));
+    size_t got = from;
+    while (got < bytes_.size()) {
+      size_t n = 0;
+      if (const int err = files_->Read(handle_, bytes_.data() + got, bytes_.size() - got, n)) {
+        FailRead(path_, err);
+      }
+      if (n == 0) break;
+      got += n;
+    }
+    if (got < bytes_.size()) {
+      bytes_.resize(got);
+      size_ = got;
+      count_ = RecordCountOf(size_, kUmaExLength);
+    }
+  }
+
+  std::filesystem::path path_;
+  FileSystem* files_ = nullptr;  // that of the data directory holding the file
+  int handle_ = -1;
+  std::uint64_t size_ = 0;
+  int32_t count_ = 0;
+  std::string bytes_;
+  std::string last_;
+};
+
+}  // namespace
 
 void FormCATEGORYSETUP2024ZZ::Command1_Click() {
   RunStep("Command1", [this](StepFrame& frame) -> std::string {
@@ -66,22 +159,19 @@ void FormCATEGORYSETUP2024ZZ::Command1_Click() {
                     [&] { path = dir.EntityPath(kUmaExFolder, horse, kUmaExSuffix); })) {
         continue;
       }
-      // Read whole, once; a horse without an extended-record file has no
-      // runs, and reading makes no empty file for it.
-      std::optional<RecordImage> ex;
-      try {
-        ex.emplace(path, kUmaExLength);
-      } catch (const Failure& e) {
-        if (EntryExists(path)) {
-          frame.Skipped("open", e);
-        } else {
-          ReportIfMissingEntityFile(ctx, path);
-        }
+      // A horse without an extended-record file has no runs, and reading
+      // makes no empty file for it.
+      ExRecords ex;
+      bool found = false;
+      if (!frame.Do("open", [&] { found = ex.Open(path); })) continue;
+      if (!found) {
+        ReportIfMissingEntityFile(ctx, path);
         continue;
       }
-      if (ex->Count() > 0) ++with_records;
-      for (int32_t k = 1; k <= ex->Count(); ++k) {
-        const std::string_view rec = ex->View(k);
+      if (ex.Count() > 0) ++with_records;
+      for (int32_t k = 1; k <= ex.Count(); ++k) {
+        std::string_view rec;
+        if (!frame.Do("open", [&] { rec = ex.View(k); })) break;
         const std::string_view track = UmaEx("track_code").Of(rec);
         if (track == "  " || !CentralRacecourse(UmaEx("race.venue").Of(rec))) continue;
         // A record whose track code, race year or month is no number is
@@ -99,6 +189,7 @@ void FormCATEGORYSETUP2024ZZ::Command1_Click() {
           break;
         }
       }
+      frame.Do("close", [&] { ex.Close(); });
     }
     frame.Do("close", [&] { list->Close(); });
     if (listed == 0 && Factors.HorseListCount > 0) {

@@ -1,9 +1,11 @@
 #include "build/factors/factor_frame.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "platform/fs/data_dir.h"
 #include "platform/fs/file_failure.h"
 #include "platform/fs/number_text.h"
 #include "platform/fs/record_file.h"
@@ -37,16 +39,60 @@ void IndexCategories(CategoryModel& m) {
   }
 }
 
+int DamLineTable::Load(const std::filesystem::path& path) {
+  Clear();
+  const int error = FilesAt(path).MapForReading(path, list_);
+  if (error != 0) list_ = MappedFile();
+  values_ = CountListItems(list_.bytes());
+  rows_ = static_cast<int32_t>((values_ + kFemaleLineRowValues - 1) / kFemaleLineRowValues);
+  return error;
+}
+
+void DamLineTable::ReadRows() {
+  const std::string_view list = list_.bytes();
+  read_.reserve(static_cast<size_t>(rows_) + 1);
+  size_t pos = 0;
+  while (pos < list.size()) {
+    FemaleLineRow& row = read_.emplace_back();
+    for (auto& line : row) {
+      for (auto& value : line) {
+        if (pos >= list.size()) return;
+        value = NextListItem(list, pos);
+      }
+    }
+  }
+}
+
+const FemaleLineRow& DamLineTable::Row(int32_t m) {
+  if (m < 1 || m > rows_) FailIndex("dam-line row " + std::to_string(m));
+  if (read_.size() == 1) ReadRows();
+  return read_[static_cast<size_t>(m)];
+}
+
+void DamLineTable::Clear() {
+  list_ = MappedFile();
+  read_.assign(1, FemaleLineRow{});
+  values_ = 0;
+  rows_ = 0;
+}
+
+void DamLineTable::Add(const FemaleLineRow& row) {
+  if (read_.size() == 1 && rows_ > 0) ReadRows();
+  read_.push_back(row);
+  values_ = int64_t{kFemaleLineRowValues} * rows_ + kFemaleLineRowValues;
+  ++rows_;
+}
+
 FactorFrame::FactorFrame(DataDir& dir) : dir_(dir) {}
 
-void FactorFrame::OpenExFile(std::string_view pedigree) {
+bool FactorFrame::OpenExFile(std::string_view pedigree) {
   CloseExFile();
-  std::filesystem::path p = dir_.EntityPath(kUmaExFolder, pedigree, kUmaExSuffix);
   // A horse without its file has no records; reading makes no file.
   RecordCount = 0;
-  if (!EntryExists(p)) return;
-  ex_file_.emplace(p, kUmaExLength);
+  ex_file_.emplace(dir_.EntityPath(kUmaExFolder, pedigree, kUmaExSuffix), kUmaExLength,
+                   IfMissing::NoRecords);
   RecordCount = ex_file_->Count();
+  return !ex_file_->missing();
 }
 
 void FactorFrame::CloseExFile() { ex_file_.reset(); }
@@ -75,15 +121,12 @@ FactorFrame::LookupFile& FactorFrame::Load(std::string_view file, int record_len
   std::string name(file);
   auto it = lookups_.find(name);
   if (it != lookups_.end()) return it->second;
-  std::filesystem::path p = dir_.Path(name);
   LookupFile lf;
   // A missing file has no records; reading makes no file.
-  if (EntryExists(p)) {
-    const RecordImage f(p, record_length);
-    const int32_t n = f.Count();
-    lf.records.reserve(static_cast<size_t>(n));
-    for (int32_t k = 1; k <= n; ++k) lf.records.emplace_back(f.View(k));
-  }
+  const RecordImage f(dir_.Path(name), record_length, IfMissing::NoRecords);
+  const int32_t n = f.Count();
+  lf.records.reserve(static_cast<size_t>(n));
+  for (int32_t k = 1; k <= n; ++k) lf.records.emplace_back(f.View(k));
   return lookups_.emplace(std::move(name), std::move(lf)).first->second;
 }
 
@@ -173,10 +216,17 @@ int32_t LogClass(double x) {
 
 std::string SpeedField7(float v) {
   double scaled = std::floor(static_cast<double>(v) * 100000.0) + 10000000.0;
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%.0f", scaled);
-  std::string s(buf);
-  return s.size() > 7 ? s.substr(s.size() - 7) : s;
+  char buf[400];
+  char* end = nullptr;
+  // A whole number: its digits as they are, below 2^53 (every speed) by
+  // integer conversion, which costs a fraction of the general formatter's.
+  if (std::abs(scaled) < 9007199254740992.0) {
+    end = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(scaled)).ptr;
+  } else {
+    end = buf + std::snprintf(buf, sizeof buf, "%.0f", scaled);
+  }
+  const std::string_view s(buf, static_cast<size_t>(end - buf));
+  return std::string(s.size() > 7 ? s.substr(s.size() - 7) : s);
 }
 
 int ModelCourseType(int32_t t) {

@@ -76,12 +76,47 @@ struct CategoryModel {
 // Makes the index of every column from the lists as they stand (a model
 // changed afterwards is indexed again).
 void IndexCategories(CategoryModel& m);
+// Position of `key` in column k of the model: the first equal one, 0 when
+// none is.
+int32_t CategoryIndexIn(const CategoryModel& m, int k, const std::string& key);
 
 // The dam-line table: per mare row, generations 0..12 of six texts
 // (breeding number, name, birth year, birthplace, sire number, dam number).
-// The texts are views: the loaded rows point into the list's bytes, which the
-// frame keeps (140,000 mares are 11 million texts).
+// The texts are views into the list's bytes, which the table keeps.
 using FemaleLineRow = std::array<std::array<std::string_view, 6>, 13>;
+inline constexpr int kFemaleLineRowValues = 13 * 6;
+
+// The dam-line list as the window holds it: mapped and counted when the
+// window opens, its rows read from the mapped bytes when one is first asked
+// for. Nine years hold 140,000 mares, 11 million texts in 185 MB: rows of
+// views would be as much again, and only the alternative routines consult
+// them. The list's bytes are those of the file at the opening, since the
+// step that writes the list replaces the file instead of rewriting it.
+class DamLineTable {
+ public:
+  // Maps and counts the list; the errno of a failed read (ENOENT when
+  // missing), the table then having no rows.
+  int Load(const std::filesystem::path& path);
+  int32_t RowCount() const { return rows_; }
+  // Values of the last row: 78 unless the list ends inside it.
+  int LastRowValues() const {
+    return static_cast<int>(values_ - int64_t{kFemaleLineRowValues} * (rows_ - 1));
+  }
+  // Row m, 1..RowCount() (an index Failure outside); a row cut short keeps
+  // what it has, the rest empty.
+  const FemaleLineRow& Row(int32_t m);
+  // Rows given instead of a loaded list: none, then each added after those there.
+  void Clear();
+  void Add(const FemaleLineRow& row);
+
+ private:
+  void ReadRows();
+  MappedFile list_;
+  int64_t values_ = 0;
+  int32_t rows_ = 0;
+  // Row 0 unused; rows 1.. once read.
+  std::vector<FemaleLineRow> read_{FemaleLineRow{}};
+};
 
 class FactorFrame {
  public:
@@ -96,11 +131,8 @@ class FactorFrame {
   // the factor build reads its course horse list into a list of its own.
   std::vector<std::string> HorseList{std::string()};
   int32_t HorseListCount = 0;
-  // Dam-line rows 1..; index 0 unused.
-  std::vector<FemaleLineRow> FemaleLineTable{FemaleLineRow{}};
-  int32_t FemaleLineRowCount() const { return static_cast<int32_t>(FemaleLineTable.size()) - 1; }
-  // The bytes the loaded dam-line rows point into.
-  std::unique_ptr<TextListReader> FemaleLineSource;
+  // Dam-line rows 1...
+  DamLineTable FemaleLines;
   // Indexed by CourseType.
   std::array<CategoryModel, 3> Models;
 
@@ -114,9 +146,9 @@ class FactorFrame {
   std::string ItemRecord = std::string(kItemLength, ' ');
 
   // The horse's EX file (file number 2), held whole while open. A missing
-  // file has no records (RecordCount 0) and is not created; a pedigree
-  // number that is not a plain file name raises a file Failure.
-  void OpenExFile(std::string_view pedigree);
+  // file has no records (RecordCount 0) and is not created: false; a
+  // pedigree number that is not a plain file name raises a file Failure.
+  bool OpenExFile(std::string_view pedigree);
   void CloseExFile();
   // Reads record k of the open EX file into ExRecord. With no file open or k
   // outside 1..RecordCount it raises an index Failure and leaves the buffer.
@@ -220,6 +252,11 @@ class FactorFrame {
 
   // --- Model routines shared by factors 17 and 29 (model_factors.cpp) --------
   void ItemCategoryIndexAll();
+  // ItemCategoryIndexAll for the previous run that factor 17 (first of its
+  // race entry) or factor 29 scores: factor 29 right after factor 17 of the
+  // same entry, on the same previous run, looks up again only the columns
+  // whose ITEM field changed in between.
+  void IndexPreviousRun(bool first_of_entry);
   int32_t ModelCategoryIndexOf();
   void ScoreSumA();
   void ScoreSumC();
@@ -235,6 +272,20 @@ class FactorFrame {
     std::unordered_map<std::string, size_t> first;
   };
   LookupFile& Load(std::string_view file, int record_length);
+
+  // What factor 17 of race entry r looked up: the previous run, the ITEM
+  // fields and the model indexes.
+  struct SharedLookup {
+    bool valid = false;
+    int32_t r = 0;
+    std::string previous;
+    std::string item;
+    std::array<int16_t, kFactorCount + 1> index{};
+  };
+  SharedLookup shared_;
+  // The model index table from the ITEM fields; a column whose field equals
+  // the one `known` looked up takes its index.
+  void IndexColumns(const SharedLookup* known);
 
   DataDir& dir_;
   std::optional<RecordImage> ex_file_;

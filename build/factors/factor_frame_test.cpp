@@ -137,7 +137,7 @@ TEST_F(FactorFrameTest, ExFileRecordsPreviousValidRunAndItemFields) {
     return rec;
   };
   WriteFile("UMAGOTOEXSETUP/2019100001EX.dat", ex('0', 'a') + ex('1', 'b') + ex('0', 'c'));
-  f.OpenExFile("2019100001");
+  EXPECT_TRUE(f.OpenExFile("2019100001"));
   EXPECT_EQ(f.RecordCount, 3);
   f.ReadEx(2);
   EXPECT_EQ(f.Ex(Slice{0, 1}), "b");
@@ -149,7 +149,10 @@ TEST_F(FactorFrameTest, ExFileRecordsPreviousValidRunAndItemFields) {
   EXPECT_EQ(f.PreviousValidRun(), 1) << "record 2 abnormal: r-2";
   EXPECT_EQ(f.Ex(Slice{0, 1}), "b");
 
-  f.OpenExFile("2019100002");  // missing: no records, and no file made
+  EXPECT_FALSE(f.OpenExFile("2019100002"));  // missing: no records, and no file made
+  EXPECT_EQ(f.RecordCount, 0);
+  WriteFile("UMAGOTOEXSETUP/2019100003EX.dat", "");
+  EXPECT_TRUE(f.OpenExFile("2019100003"));  // there, without records
   EXPECT_EQ(f.RecordCount, 0);
   EXPECT_FALSE(Exists("UMAGOTOEXSETUP/2019100002EX.dat"));
   EXPECT_THROW(f.OpenExFile("../x"), Failure);

@@ -162,9 +162,11 @@ std::string BuildItems(FormCATEGORYSETUP2024ZZ& w, const Build& b, StepFrame& fr
                   [&] { path = dir.EntityPath(kUmaExFolder, horse, kUmaExSuffix); })) {
       continue;
     }
-    ReportIfMissingEntityFile(ctx, path);
-    // A horse whose file cannot be opened has no records to give.
-    if (!frame.Do("open", [&] { f.OpenExFile(horse); })) continue;
+    // A horse whose file cannot be opened has no records to give; one
+    // without a file is told (looked at again only then).
+    bool found = true;
+    if (!frame.Do("open", [&] { found = f.OpenExFile(horse); })) continue;
+    if (!found) ReportIfMissingEntityFile(ctx, path);
     ex_records += f.RecordCount;
     for (f.r = 1; f.r <= f.RecordCount; ++f.r) {
       f.ReadEx(f.r);

@@ -141,6 +141,25 @@ TEST_F(ModelFactorTest, DeviationOfThePreviousRunFromThePrediction) {
   }
 }
 
+TEST_F(ModelFactorTest, Factor29LooksUpAgainTheFieldsSetSinceFactor17) {
+  // F20 is set by the entry's factor 20, between factors 17 and 29: factor 29
+  // scores it as it then stands, the other columns as factor 17 found them.
+  CategoryModel& m = f().Models[kTurf];
+  Column1(m, {"2018     "}, {58.2f});
+  const int width = FactorField(20).width;
+  m.count[20] = 1;
+  m.list[20] = {"", "X" + std::string(static_cast<size_t>(width) - 1, ' ')};
+  m.pace[20] = m.agari[20] = {0, -5.0f};
+  TwoRuns(ExRun{});
+  f().StoreItem(FactorField(20), "");
+  EXPECT_EQ(f().Factor17PaceDeviation(), "12");
+  f().StoreItem(FactorField(20), "X");
+  // 62 - floor(58.2 - 5) + 10 is above 15; without F20 it would be 14.
+  EXPECT_EQ(f().Factor29AgariDeviation(), "10");
+  EXPECT_EQ(f().ModelIndexTable[1], 1);
+  EXPECT_EQ(f().ModelIndexTable[20], 1);
+}
+
 TEST_F(ModelFactorTest, WhichModelAndTotalThePreviousRunsTrackCodeChooses) {
   Column1(f().Models[kTurf], {"2018     "}, {58.2f});
   Column1(f().Models[kDirt], {"2018     "}, {57.2f});
@@ -278,9 +297,9 @@ TEST_F(ModelLoadTest, LoadsTheHorseListDamLinesAndModels) {
   EXPECT_TRUE(host_.failures.empty()) << host_.failures.front();
   EXPECT_EQ(f().HorseListCount, 2);
   EXPECT_EQ(f().HorseList[2], "2015100002");
-  EXPECT_EQ(f().FemaleLineRowCount(), 2);
-  EXPECT_EQ(f().FemaleLineTable[2][12][0], "B212");
-  EXPECT_EQ(f().FemaleLineTable[2][12][5], "D");
+  EXPECT_EQ(f().FemaleLines.RowCount(), 2);
+  EXPECT_EQ(f().FemaleLines.Row(2)[12][0], "B212");
+  EXPECT_EQ(f().FemaleLines.Row(2)[12][5], "D");
   for (int course : {kTurf, kDirt, kSteeple}) {
     const CategoryModel& m = f().Models[course];
     EXPECT_EQ(m.count[1], 2);
@@ -409,8 +428,8 @@ TEST_F(ModelLoadTest, MissingListsAndAShortDamLineRowAreReported) {
   Show();
   EXPECT_EQ(f().HorseListCount, 0);
   EXPECT_EQ(Reported("missing input KETTONUM20180101.dat: read as empty"), 1);
-  EXPECT_EQ(f().FemaleLineRowCount(), 3);
-  EXPECT_EQ(f().FemaleLineTable[3][0][1], "name");
+  EXPECT_EQ(f().FemaleLines.RowCount(), 3);
+  EXPECT_EQ(f().FemaleLines.Row(3)[0][1], "name");
   EXPECT_EQ(Reported("FL20180101.dat: short: row 3 holds 2 of 78 values"), 1);
 }
 
@@ -457,6 +476,12 @@ TEST_F(ExtractionTest, ListsTheHorsesOfEachCourseTypeSinceTheMonth) {
       {"2015100007", {run("2019", "0505", "05", "30"), run("2019", "0505", "05", "50")}, ""},
       {"2015100008", {run("2019", "0505", "05", "  "), run("ABCD", "0505", "05", "10")}, ""},
       {"2015100009", {run("2018", "0505", "05", "10")}, "T"},
+      // The turf run past the first records, which are read before the rest.
+      {"2015100011",
+       {run("2019", "0505", "05", "23"), run("2019", "0505", "05", "23"),
+        run("2019", "0505", "05", "23"), run("2019", "0505", "05", "23"),
+        run("2019", "0505", "05", "23"), run("2019", "0505", "05", "10")},
+       "TD"},
   };
   std::vector<std::string> horses;
   for (const Case& c : cases) {
@@ -487,13 +512,33 @@ TEST_F(ExtractionTest, ListsTheHorsesOfEachCourseTypeSinceTheMonth) {
     ASSERT_FALSE(host_.outcomes.empty());
     EXPECT_EQ(host_.outcomes.back(), std::to_string(listed) + (listed == 1 ? " horse" : " horses") +
                                          " listed in " + s.list +
-                                         " (of 10 in KETTONUM20180101.dat)");
+                                         " (of 11 in KETTONUM20180101.dat)");
     EXPECT_EQ(Reported("UMAGOTOEXSETUP/2015100010EX.dat"), 1);
     EXPECT_FALSE(Exists("UMAGOTOEXSETUP/2015100010EX.dat")) << "reading makes no file";
   }
   EXPECT_EQ(Reported("race record"), 0) << "steeplechase: the bad year is on a turf track";
   Extract(&w().Option1);
   EXPECT_EQ(Reported("race record: not a whole number: 'ABCD05'"), 1);
+}
+
+TEST_F(ExtractionTest, AHorseIsReadAsFarAsItsFirstHitAndAPartialLastRecordCounts) {
+  // Five dirt runs, then a turf run cut short after its track code: its
+  // record counts (more than half of it is there) and reads blank-padded.
+  ExRun dirt, turf;
+  dirt.year = turf.year = "2019";
+  dirt.track = "24";
+  turf.track = "10";
+  std::string bytes;
+  for (int i = 0; i < 5; ++i) bytes += ExOf(dirt);
+  WriteFile("UMAGOTOEXSETUP/2015100001EX.dat", bytes + ExOf(turf).substr(0, 800));
+  // Cut before it: no sixth record, no turf run.
+  WriteFile("UMAGOTOEXSETUP/2015100002EX.dat", bytes + ExOf(turf).substr(0, 600));
+  Listed({"2015100001", "2015100002"});
+  Extract(&w().Option1);
+  EXPECT_EQ(ReadFile("SIBA201801N.dat"), "\"2015100001\"\r\n");
+  Extract(&w().Option2);
+  EXPECT_EQ(ReadFile("DIRT201801N.dat"), "\"2015100001\"\r\n\"2015100002\"\r\n");
+  EXPECT_TRUE(host_.failures.empty()) << host_.failures.front();
 }
 
 TEST_F(ExtractionTest, StartMonthCourseChoiceAndTheRememberedType) {

@@ -30,7 +30,7 @@ std::string Deviation(FactorFrame& f, void (FactorFrame::*score_sum)(),
     f.ReadEx(f.PreviousValidRun());
     f.ModelIndexTable.fill(0);
     const int32_t t = Integer(f.TrackCode());
-    f.ItemCategoryIndexAll();
+    f.IndexPreviousRun(score_sum == &FactorFrame::ScoreSumC);
     (f.*score_sum)();
     const int16_t prediction = Floor<int16_t>((f.*totals)[TotalCourseType(t)]);
     // The speed's whole km/h, when it is under 100 km/h.
@@ -54,28 +54,59 @@ std::string FactorFrame::Factor29AgariDeviation() {
                    &FactorFrame::AgariSpeed);
 }
 
-void FactorFrame::ItemCategoryIndexAll() {
+void FactorFrame::ItemCategoryIndexAll() { IndexColumns(nullptr); }
+
+void FactorFrame::IndexPreviousRun(bool first_of_entry) {
+  // Factor 29 scores the same previous run as factor 17 of its race entry,
+  // with the same ITEM fields but F17 to F28, which the entry's factors have
+  // set since: the other columns take factor 17's indexes.
+  const bool same =
+      !first_of_entry && shared_.valid && shared_.r == r && shared_.previous == ExRecord;
+  shared_.valid = false;
+  IndexColumns(same ? &shared_ : nullptr);
+  if (!first_of_entry) return;
+  shared_.r = r;
+  shared_.previous = ExRecord;
+  shared_.item = ItemRecord;
+  shared_.index = ModelIndexTable;
+  shared_.valid = true;
+}
+
+void FactorFrame::IndexColumns(const SharedLookup* known) {
+  const CategoryModel* m = nullptr;
   for (int k = 1; k <= kFactorCount; ++k) {
-    LookupKey = std::string(Item(FactorField(k)));
+    const ItemField field = FactorField(k);
+    LookupKey.assign(Item(field));
     LookupColumn = k;
-    ModelIndexTable[k] = static_cast<int16_t>(ModelCategoryIndexOf());
+    if (known && std::string_view(known->item)
+                         .substr(static_cast<size_t>(field.offset),
+                                 static_cast<size_t>(field.width)) == LookupKey) {
+      ModelIndexTable[k] = known->index[k];
+      continue;
+    }
+    // The record's model, found at the first lookup: it fails there when the
+    // track code is no number.
+    if (!m) m = &Models[ModelCourseType(Integer(TrackCode()))];
+    ModelIndexTable[k] = static_cast<int16_t>(CategoryIndexIn(*m, k, LookupKey));
   }
 }
 
 int32_t FactorFrame::ModelCategoryIndexOf() {
-  const CategoryModel& m = Models[ModelCourseType(Integer(TrackCode()))];
-  const int k = LookupColumn;
+  return CategoryIndexIn(Models[ModelCourseType(Integer(TrackCode()))], LookupColumn, LookupKey);
+}
+
+int32_t CategoryIndexIn(const CategoryModel& m, int k, const std::string& key) {
   if (k < 0 || k > kFactorCount) FailIndex("model column " + std::to_string(k));
   // Positions past the loaded list hold empty texts, which no field equals.
   const std::vector<std::string>& list = m.list[k];
   const int32_t n = std::min<int32_t>(m.count[k], static_cast<int32_t>(list.size()) - 1);
   if (!m.first[k].empty()) {
-    auto hit = m.first[k].find(LookupKey);
+    auto hit = m.first[k].find(key);
     if (hit == m.first[k].end()) return 0;
-    if (hit->second <= n && list[static_cast<size_t>(hit->second)] == LookupKey) return hit->second;
+    if (hit->second <= n && list[static_cast<size_t>(hit->second)] == key) return hit->second;
   }
   for (int32_t j = 1; j <= n; ++j) {
-    if (list[static_cast<size_t>(j)] == LookupKey) return j;
+    if (list[static_cast<size_t>(j)] == key) return j;
   }
   return 0;
 }

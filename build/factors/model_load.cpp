@@ -173,30 +173,14 @@ void FormCATEGORYSETUP2024ZZ::Form_Load() {
   f.HorseListCount = static_cast<int32_t>(f.HorseList.size() - 1);
 
   // Thirteen lines of six values per mare; a row cut short keeps what it has.
-  f.FemaleLineSource = std::make_unique<TextListReader>(f.dir().Path(kFemaleLineList));
-  TextListReader& lines = *f.FemaleLineSource;
-  // The table (13 lines a mare, some 140,000 mares) is sized once rather
-  // than grown by copying rows of 78 texts.
-  f.FemaleLineTable.assign(1, FemaleLineRow{});
-  f.FemaleLineTable.reserve(static_cast<size_t>(lines.LineEnds() / 13 + 2));
   UnreadableTable.clear();
-  if (lines.error() != 0 && lines.error() != ENOENT) UnreadableTable = kFemaleLineList;
-  ReportUnread(frame, kFemaleLineList, lines.error());
-  while (!lines.Eof()) {
-    FemaleLineRow& row = f.FemaleLineTable.emplace_back();
-    int values = 0;
-    for (auto& line : row) {
-      for (auto& value : line) {
-        if (lines.Eof()) break;
-        value = lines.NextView();
-        ++values;
-      }
-    }
-    if (values < 13 * 6) {
-      frame.Skipped("load " + std::string(kFemaleLineList),
-                    "short: row " + std::to_string(f.FemaleLineTable.size() - 1) + " holds " +
-                        std::to_string(values) + " of 78 values");
-    }
+  const int lines_error = f.FemaleLines.Load(f.dir().Path(kFemaleLineList));
+  if (lines_error != 0 && lines_error != ENOENT) UnreadableTable = kFemaleLineList;
+  ReportUnread(frame, kFemaleLineList, lines_error);
+  if (f.FemaleLines.RowCount() > 0 && f.FemaleLines.LastRowValues() < kFemaleLineRowValues) {
+    frame.Skipped("load " + std::string(kFemaleLineList),
+                  "short: row " + std::to_string(f.FemaleLines.RowCount()) + " holds " +
+                      std::to_string(f.FemaleLines.LastRowValues()) + " of 78 values");
   }
 
   std::vector<std::string> absent;

@@ -427,7 +427,7 @@ TEST_F(AltFactors2330Test, FemaleLineCode) {
   FemaleLineRow row{};
   row[0][0] = "          ";  // the key, EX 422:10, is blank here
   row[1][0] = "1120012345";  // generation 1 has no name
-  f().FemaleLineTable.push_back(row);
+  f().FemaleLines.Add(row);
   EXPECT_EQ(AlternativeFactors(f()).Factor27FlTableCode(), "111120012345");
 }
 

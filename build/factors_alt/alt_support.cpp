@@ -18,9 +18,9 @@ std::string AlternativeFactors::FlTableValue() {
   // is looked at, so the last one that yields a number wins.
   std::string_view key = f.Ex("pedigree[5].breeding_number");
   std::string result;
-  for (int32_t i = 1; i <= f.FemaleLineRowCount(); ++i) {
+  for (int32_t i = 1; i <= f.FemaleLines.RowCount(); ++i) {
     if (i > kFemaleLineRowBound) FailIndex("dam-line row " + std::to_string(i));
-    const FemaleLineRow& row = f.FemaleLineTable[static_cast<size_t>(i)];
+    const FemaleLineRow& row = f.FemaleLines.Row(i);
     if (row[0][0] != key) continue;
     for (int g = 1; g <= 12; ++g) {
       if (row[static_cast<size_t>(g)][1].empty()) {

@@ -57,13 +57,13 @@ TEST_F(AltSupportTest, FlTableValueTakesTheLastMatchingRowThatNamesANumber) {
   // The routine reads the buffer as it stands: no EX file is open.
   f().ExRecord = Ex({{422, kSireSire}});
   for (const auto& c : cases) {
-    f().FemaleLineTable.assign(1, FemaleLineRow{});
-    f().FemaleLineTable.insert(f().FemaleLineTable.end(), c.rows.begin(), c.rows.end());
+    f().FemaleLines.Clear();
+    for (const FemaleLineRow& row : c.rows) f().FemaleLines.Add(row);
     EXPECT_EQ(alt.FlTableValue(), c.expected) << c.what;
   }
   // The row count follows the table: a row added is looked at.
-  f().FemaleLineTable.push_back(Mare(kSireSire, 5, "3000000009"));
-  EXPECT_EQ(f().FemaleLineRowCount(), 3);
+  f().FemaleLines.Add(Mare(kSireSire, 5, "3000000009"));
+  EXPECT_EQ(f().FemaleLines.RowCount(), 3);
   EXPECT_EQ(alt.FlTableValue(), "3000000009");
 }
 

@@ -14,10 +14,9 @@ const RideFields& Ride() {
 std::unique_ptr<FramedRecords> OpenJockeyHistory(DataDir& dir, std::string_view jockey_code) {
   // A race entry without a jockey code has no history to read.
   if (IsBlankId(jockey_code)) return std::make_unique<FramedRecords>(kRaceEntryLength);
-  std::filesystem::path p = dir.EntityPath(kJockeyEntryFolder, jockey_code);
   // A jockey without a file has no rides; reading creates no file.
-  if (!EntryExists(p)) return std::make_unique<FramedRecords>(kRaceEntryLength);
-  return std::make_unique<FramedRecords>(p, kRaceEntryLength, "");
+  return std::make_unique<FramedRecords>(dir.EntityPath(kJockeyEntryFolder, jockey_code),
+                                         kRaceEntryLength, "", IfMissing::NoRecords);
 }
 
 std::string TimeDifferenceClass(float d) {

@@ -22,8 +22,13 @@ void FailRead(const std::filesystem::path& path, int err) {
   FailFileOp(err == EISDIR || err == EIO ? "cannot read" : "cannot open", path, err);
 }
 
-RecordImage::RecordImage(const std::filesystem::path& path, int record_length)
-    : path_(path), length_(record_length), data_(ReadWholeFile(path)) {
+RecordImage::RecordImage(const std::filesystem::path& path, int record_length, IfMissing if_missing)
+    : path_(path), length_(record_length) {
+  if (const int err = FilesAt(path).ReadWhole(path, data_)) {
+    if (err != ENOENT || if_missing != IfMissing::NoRecords) FailRead(path, err);
+    data_.clear();
+    missing_ = true;
+  }
   count_ = RecordCountOf(data_.size(), length_);
   if (count_ == 0) return;
   const size_t last = static_cast<size_t>(count_ - 1) * length_;

@@ -12,6 +12,11 @@
 // - A small derived or per-entity file read whole: RecordImage. Missing: a
 //   file Failure (a step's OpenEntityRecords reports it and gives nullptr).
 //   Short: the partial last record padded with blanks.
+// - An optional file, one that may rightly not be there (the runs of a
+//   horse that has none, the foals of a dam that has none, a lookup file a
+//   step reports itself): RecordImage or FramedRecords given
+//   IfMissing::NoRecords. Missing: no records, unreported, no look before
+//   the read. Short: as the reader.
 // - The bytes of a file: ReadWholeFile, or the seam's ReadWhole for an
 //   errno. Missing: a file Failure, ENOENT. Short: as they are.
 // - An appender, written record after record: RecordAppender. Missing:
@@ -36,14 +41,24 @@ namespace volq {
 // nearest whole number, a half to the even neighbour (2.5 -> 2, 2.6 -> 3).
 int32_t RecordCountOf(std::uint64_t bytes, int record_length);
 
+// What a reader makes of a file that is not there.
+enum class IfMissing {
+  Fail,       // a file Failure (ENOENT): the file should be there
+  NoRecords,  // an optional file: no records, and no Failure
+};
+
 // A small record file read whole and only read: a derived or per-entity
-// file. A missing or unreadable file raises a file Failure (it is never
-// created). A trailing partial record (a count rounded up) reads padded with
-// blanks, so that each view is a whole record; only that record is copied.
+// file. A missing file raises a file Failure unless it is optional; an
+// unreadable one raises one always (neither is created). A trailing partial
+// record (a count rounded up) reads padded with blanks, so that each view is
+// a whole record; only that record is copied.
 class RecordImage {
  public:
-  RecordImage(const std::filesystem::path& path, int record_length);
+  RecordImage(const std::filesystem::path& path, int record_length,
+              IfMissing if_missing = IfMissing::Fail);
   int32_t Count() const { return count_; }
+  // An optional file that was not there.
+  bool missing() const { return missing_; }
   // Record k (1-based); outside 1..Count() an index Failure.
   std::string_view View(int32_t k) const;
   // The whole file as read.
@@ -53,6 +68,7 @@ class RecordImage {
   std::filesystem::path path_;
   int length_;
   std::string data_;
+  bool missing_ = false;
   int32_t count_;
   std::string padded_last_;
 };

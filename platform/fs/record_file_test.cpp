@@ -119,6 +119,41 @@ TEST_F(FsTest, EveryReaderPadsTheTrailingPartialRecord) {
   EXPECT_FALSE(fs::exists(root_ / "none.dat"));
 }
 
+TEST_F(FsTest, AnOptionalFileMissingHasNoRecordsAndAnyOtherFailureStands) {
+  // Missing (the file, or the folder on its way): no records, nothing made.
+  // Any other failure is the reader's own, as without the option.
+  fs::create_directories(root_ / "DIR.dat");
+  WriteWholeFile(root_ / "I.dat", "AAAABB");
+  ASSERT_EQ(::mkfifo((root_ / "F.dat").c_str(), 0644), 0);
+  const struct {
+    fs::path path;
+    int32_t count;  // -1: a file Failure
+  } cases[] = {
+      {root_ / "none.dat", 0}, {root_ / "NOFOLDER" / "none.dat", 0},
+      {root_ / "I.dat", 2},    {root_ / "DIR.dat", -1},
+      {root_ / "F.dat", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    if (c.count < 0) {
+      EXPECT_THROW(RecordImage(c.path, 4, IfMissing::NoRecords), Failure);
+      EXPECT_THROW(FramedRecords(c.path, 4, "", IfMissing::NoRecords), Failure);
+      continue;
+    }
+    const RecordImage image(c.path, 4, IfMissing::NoRecords);
+    const FramedRecords framed(c.path, 4, "", IfMissing::NoRecords);
+    EXPECT_EQ(image.Count(), c.count);
+    EXPECT_EQ(image.missing(), c.count == 0);
+    EXPECT_EQ(framed.Count(), c.count);
+    if (c.count > 1) {
+      EXPECT_EQ(image.View(2), "BB  ");
+      EXPECT_EQ(framed.View(2), "BB  ");
+    }
+  }
+  EXPECT_FALSE(fs::exists(root_ / "none.dat"));
+  EXPECT_FALSE(fs::exists(root_ / "NOFOLDER"));
+}
+
 TEST_F(FsTest, WholeFileWriteThatFailsLeavesNoOldTail) {
   // A write cut short (here by a file-size limit, as by a full disk) is
   // reported, and the file keeps none of its former bytes behind the new ones.

@@ -1,5 +1,6 @@
 #include "platform/fs/record_frames.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "platform/fs/data_dir.h"
@@ -99,17 +100,20 @@ std::string_view RecordFrames::View(int32_t k) const {
 
 namespace {
 
-MappedFile Mapped(const std::filesystem::path& path) {
+MappedFile Mapped(const std::filesystem::path& path, IfMissing if_missing) {
   MappedFile map;
-  if (const int err = FilesAt(path).MapForReading(path, map)) FailRead(path, err);
+  if (const int err = FilesAt(path).MapForReading(path, map)) {
+    if (err != ENOENT || if_missing != IfMissing::NoRecords) FailRead(path, err);
+    map = MappedFile();
+  }
   return map;
 }
 
 }  // namespace
 
 FramedRecords::FramedRecords(const std::filesystem::path& path, int record_length,
-                             std::string_view type)
-    : map_(Mapped(path)), frames_(map_.bytes(), record_length, type) {}
+                             std::string_view type, IfMissing if_missing)
+    : map_(Mapped(path, if_missing)), frames_(map_.bytes(), record_length, type) {}
 
 FramedRecords::FramedRecords(int record_length) : frames_({}, record_length, "") {}
 

@@ -63,11 +63,13 @@ std::string FrameDamageText(std::string_view file, const FrameDamage& d);
 // the raw and NEW files of the steps, read by `type`; a derived file of
 // records that carry no type ("": ITEM files, a jockey's history of
 // thousands of rides) is read by record number, its trailing partial record
-// padded. A missing or unreadable file raises a file Failure: a file that is
-// only read is never created.
+// padded. A missing file raises a file Failure unless it is optional
+// (IfMissing::NoRecords, record_file.h), an unreadable one always: a file
+// that is only read is never created.
 class FramedRecords {
  public:
-  FramedRecords(const std::filesystem::path& path, int record_length, std::string_view type);
+  FramedRecords(const std::filesystem::path& path, int record_length, std::string_view type,
+                IfMissing if_missing = IfMissing::Fail);
   // No records, for a history that has no file.
   explicit FramedRecords(int record_length);
   FramedRecords(const FramedRecords&) = delete;

@@ -82,14 +82,22 @@ class TextListReader {
   std::string_view NextView();
   // Next item as a whole number (conversion Failure when it is not one).
   int64_t NextNumber();
-  // Line feeds in the whole list: what a table read from it is sized by.
-  int64_t LineEnds() const;
 
  private:
   std::string data_;
   size_t pos_ = 0;
   int error_ = ENOENT;
 };
+
+// The item of a text list's bytes that begins at `pos`, read as
+// TextListReader::Next reads it; pos moves past the item and its comma or
+// line end. pos must lie before the end.
+std::string_view NextListItem(std::string_view list, size_t& pos);
+// How many items NextListItem reads from a text list's bytes before their
+// end: for a table that is counted when a window opens and read only when
+// consulted. Lists of quoted items as the writer writes them are counted
+// 64 bytes at a time; any other list item by item.
+int64_t CountListItems(std::string_view list);
 
 // Lines of a text file, split at CR LF (or a lone CR); the last line may lack
 // its end. A missing file raises a file Failure.
