@@ -70,7 +70,7 @@ constexpr std::string_view kForgetOption = "--forget-interrupted";
 
 // Removes the journal's runs that no press clears and names each; then says
 // what the journal still holds, as a press would.
-int ForgetInterrupted(const DataDir& dir) {
+int ForgetInterrupted(DataDir& dir) {
   try {
     DataDirLock held(dir.root(), kBuildProgram);
     const std::vector<std::string> removed = ForgetRunsNoPressClears(held.journal());
@@ -79,7 +79,7 @@ int ForgetInterrupted(const DataDir& dir) {
       std::cout << "the journal holds no step cut short that a press cannot clear: nothing "
                    "removed\n";
     }
-    for (const std::string& line : TakeJournal(held.journal())) {
+    for (const std::string& line : TakeJournal(held.journal(), dir)) {
       std::cerr << "note: " << Printable(line) << '\n';
     }
     return 0;

@@ -205,24 +205,6 @@ std::vector<Fold> Folded(const std::vector<JournalRun>& runs) {
   return folds;
 }
 
-// The journal's lines already said by this process (a program takes the
-// lock once per press).
-bool FirstTime(const JournalRun& run) {
-  static std::mutex mutex;
-  static std::set<std::string> said;
-  std::lock_guard lock(mutex);
-  return said.insert(run.program + '\n' + run.at + '\n' + run.name).second;
-}
-
-// A line of the journal's steps already said by this process: a line
-// changes when a run joins its fold.
-bool FirstTimeSaid(const std::string& line) {
-  static std::mutex mutex;
-  static std::set<std::string> said;
-  std::lock_guard lock(mutex);
-  return said.insert(line).second;
-}
-
 // The one run that lists replacements is the download: its ten raw files
 // at the root, each from its own temporary file (the download takes a raw
 // file's name in whatever case the data directory holds it).
@@ -295,11 +277,11 @@ std::string StepStoppedBySignalLine(std::string_view control) {
          std::string(control) + " again";
 }
 
-std::vector<std::string> TakeJournal(RunJournal& journal) {
+std::vector<std::string> TakeJournal(RunJournal& journal, DataDir& dir) {
   journal.Load();
   std::vector<std::string> lines;
   for (const JournalRun& run : journal.FinishRenames(DownloadReplacements())) {
-    if (!FirstTime(run)) continue;
+    if (!dir.FirstTimeSaid(run.program + '\n' + run.at + '\n' + run.name)) continue;
     lines.push_back(run.name == kDownloadRun
                         ? "the download of " + run.at +
                               " was interrupted while it put its raw files in place: completed now"
@@ -309,7 +291,7 @@ std::vector<std::string> TakeJournal(RunJournal& journal) {
   // One line per step, however many runs of it the journal holds.
   for (const Fold& f : Folded(journal.runs())) {
     std::string line = InterruptedStepLine(*f.last, journal.root(), f.times);
-    if (FirstTimeSaid(line)) lines.push_back(std::move(line));
+    if (dir.FirstTimeSaid(line)) lines.push_back(std::move(line));
   }
   return lines;
 }

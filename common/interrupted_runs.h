@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/fs/data_dir.h"
 #include "platform/fs/run_journal.h"
 
 namespace volq {
@@ -38,12 +39,11 @@ std::string ExtractionRunFor(const CourseKind& course, std::string_view month);
 // the journal: one line per such download ("the download of TIME was
 // interrupted while it put its raw files in place: completed now") and per
 // step cut short (InterruptedStepLine; the runs of one step with the same
-// outputs fold into one line with their count), each once in a process
-// however often it takes the lock. A journal that cannot be read or
-// completed, or that lists a replacement other than a raw file's from its
-// own temporary file (nothing is then renamed), raises a file Failure: the
-// run does not go on.
-std::vector<std::string> TakeJournal(RunJournal& journal);
+// outputs fold into one line with their count), each once while the data directory `dir` is open in
+// the process however often it takes the lock. A journal that cannot be read or completed, or that
+// lists a replacement other than a raw file's from its own temporary file (nothing is then
+// renamed), raises a file Failure: the run does not go on.
+std::vector<std::string> TakeJournal(RunJournal& journal, DataDir& dir);
 
 // "Command3 (UM(競走馬)) was interrupted at TIME: its outputs may be
 // incomplete; press Command3 again" for a step run found in the journal of

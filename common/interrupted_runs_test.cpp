@@ -48,14 +48,15 @@ TEST_F(InterruptedRunsTest, StepsThatReadAStepCutShortRefuseWithItsLine) {
   entries.at = "2025-03-02 08:00:00";
   Journal({horse, entries});
   RunJournal journal(data_);
-  const std::vector<std::string> said = TakeJournal(journal);
+  DataDir dir(data_);
+  const std::vector<std::string> said = TakeJournal(journal, dir);
   const std::string line =
       "Command3 (UM(競走馬)) was interrupted at 2025-03-01 10:15:02: its outputs may be "
       "incomplete; press Command3 again";
   ASSERT_EQ(said.size(), 2u);
   EXPECT_EQ(said[0], line);
   // Said once in a process: taken again, nothing.
-  EXPECT_TRUE(TakeJournal(journal).empty());
+  EXPECT_TRUE(TakeJournal(journal, dir).empty());
 
   auto refusal = [&](BuildStep step) {
     const BuildButton& b = ButtonOf(step);
@@ -170,7 +171,8 @@ TEST_F(InterruptedRunsTest, WhatEachRunIsToldWithWhatClearsItAndFoldedByStep) {
     SCOPED_TRACE(c.what);
     Journal(c.runs);
     RunJournal journal(data_);
-    EXPECT_EQ(TakeJournal(journal), c.said);
+    DataDir dir(data_);
+    EXPECT_EQ(TakeJournal(journal, dir), c.said);
     for (const JournalRun& run : c.runs) EXPECT_EQ(NoPressClears(run), c.forgotten);
   }
 }

@@ -94,7 +94,7 @@ class JournalReplayTest : public ::testing::Test {
     ScopedFileSystem seam(guard);
     RunJournal journal(data_);
     try {
-      TakeJournal(journal);
+      TakeJournal(journal, dir);
     } catch (const Failure& e) {
       return e.text();
     }

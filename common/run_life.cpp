@@ -72,7 +72,7 @@ RunLife::RunLife(DataDir& dir, std::string_view program, std::string name)
   // The stop signals are taken (signals_) from the lock on: while the
   // program waited for the lock a signal ended it, with nothing changed.
   const FileBoundaryStopsHeld held;
-  found_ = TakeJournal(lock_.journal());
+  found_ = TakeJournal(lock_.journal(), dir_);
 }
 
 void RunLife::RunsFor(std::string_view what) {

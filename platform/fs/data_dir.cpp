@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,8 @@ struct OpenDataDir {
   std::string key;   // the root without a trailing slash, as paths are matched
   FileSystem* base;  // null: the installed file system at each call
   std::shared_ptr<NameCaseFiles> names;
+  std::mutex said_mutex;
+  std::set<std::string, std::less<>> said;  // DataDir::FirstTimeSaid
 };
 
 namespace {
@@ -94,6 +97,11 @@ FileSystem& FilesAt(const fs::path& p) {
   std::lock_guard lock(Open().mutex);
   if (OpenDataDir* d = Holding(p.native())) return SeamOf(*d->names);
   return InstalledFiles();
+}
+
+bool DataDir::FirstTimeSaid(std::string_view key) {
+  std::lock_guard lock(open_->said_mutex);
+  return open_->said.emplace(key).second;
 }
 
 DataDir::DataDir(fs::path root)

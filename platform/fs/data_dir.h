@@ -58,6 +58,12 @@ class DataDir {
   void Delete(std::string_view relative);
   void DeletePath(const std::filesystem::path& p);
 
+  // True the first time `key` is given while this data directory is open
+  // (its copies and the data directories of one root on one file system
+  // share the answer): what a program found there, told once a program run
+  // however often it takes the lock, not at every press.
+  bool FirstTimeSaid(std::string_view key);
+
   // Creates the data directory and the given folders in it (the catalogue of
   // common/ names the ones the steps write into); tests and tools do this.
   void CreateFolders(std::span<const std::string_view> folders);
