@@ -1,9 +1,11 @@
 #include "build/entities/entity_files.h"
 
-#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "build/records/new_file.h"
 #include "build/step/step_inputs.h"
@@ -72,12 +74,67 @@ class EntityInput {
   std::unique_ptr<FramedRecords> input_;
 };
 
-// Each record into its listed entity's file by the replace-or-append rule.
-//
-// The comparison index: the key (the file's number followed by the
-// comparison part) of every record that found its entity, back to back in
-// one buffer, and for each key the position of its first stored record.
-// Further stored records of the part are chained from there in file order.
+// The records that found a listed entity, with their entity file and
+// comparison part; for each of them the first record of the same file with an
+// equal part. The parts are matched one file at a time, so the table of parts
+// in use stays the size of one entity's records however many years the input
+// holds (one table over every record of a large input costs a cache miss per
+// record, more per record the larger it grows).
+struct SamePart {
+  std::vector<int32_t> file_of;   // by record number: its entity file, -1 for none
+  std::vector<int32_t> first_of;  // by record number: first record of its file and part
+};
+
+SamePart MatchParts(const EntityFilesSpec& spec, const EntityInput& input,
+                    const ListedFiles& listed) {
+  const int32_t m = input.Count();
+  size_t width = 0;
+  for (const Slice& s : spec.compare) width += s.length;
+  std::string parts(width * (static_cast<size_t>(m) + 1), ' ');
+  auto part = [&](int32_t r) { return std::string_view(parts).substr(width * r, width); };
+  SamePart same{std::vector<int32_t>(m + 1, -1), std::vector<int32_t>(m + 1, 0)};
+  // Records by file in input order: where each file's run starts.
+  std::vector<size_t> run_start(listed.files.size() + 1, 0);
+  for (int32_t r = 1; r <= m; ++r) {
+    const std::string_view rec = input.Record(r);
+    auto hit = listed.file_of_entity.find(spec.entity.Of(rec));
+    if (hit == listed.file_of_entity.end()) continue;
+    same.file_of[r] = hit->second;
+    ++run_start[hit->second + 1];
+    char* at = parts.data() + width * r;
+    for (const Slice& s : spec.compare) {
+      s.Of(rec).copy(at, s.length);
+      at += s.length;
+    }
+  }
+  for (size_t f = 1; f < run_start.size(); ++f) run_start[f] += run_start[f - 1];
+  std::vector<int32_t> by_file(run_start.back());
+  std::vector<size_t> next = run_start;
+  for (int32_t r = 1; r <= m; ++r) {
+    if (same.file_of[r] >= 0) by_file[next[same.file_of[r]]++] = r;
+  }
+  // Open addressing over record numbers, 0 for an empty slot.
+  std::vector<int32_t> table;
+  for (size_t f = 0; f + 1 < run_start.size(); ++f) {
+    const size_t n = run_start[f + 1] - run_start[f];
+    size_t size = 16;
+    while (size < 2 * n) size *= 2;
+    table.assign(size, 0);
+    for (size_t i = run_start[f]; i < run_start[f + 1]; ++i) {
+      const int32_t r = by_file[i];
+      size_t h = std::hash<std::string_view>{}(part(r)) & (size - 1);
+      while (table[h] != 0 && part(table[h]) != part(r)) h = (h + 1) & (size - 1);
+      if (table[h] == 0) table[h] = r;
+      same.first_of[r] = table[h];
+    }
+  }
+  return same;
+}
+
+// Each record into its listed entity's file by the replace-or-append rule,
+// in input order (the order its date tests are reported in). The first stored
+// record of each part is kept under the part's first record; further stored
+// records of the part are chained from there in file order.
 void PlaceRecords(StepFrame& frame, const EntityFilesSpec& spec, const EntityInput& input,
                   ListedFiles& listed) {
   const int32_t m = input.Count();
@@ -88,26 +145,15 @@ void PlaceRecords(StepFrame& frame, const EntityFilesSpec& spec, const EntityInp
       return ToNumber(kCreationDate.Of(input.Record(stored))) <= ToNumber(date);
     });
   };
-  size_t width = sizeof(int32_t);
-  for (const Slice& s : spec.compare) width += s.length;
-  std::string keys(width * (static_cast<size_t>(m) + 1), ' ');
-  std::unordered_map<std::string_view, int32_t> first_stored;
+  const SamePart same = MatchParts(spec, input, listed);
+  std::vector<int32_t> first_stored(static_cast<size_t>(m) + 1, -1);
   for (int32_t r = 1; r <= m; ++r) {
-    const std::string_view rec = input.Record(r);
-    auto hit = listed.file_of_entity.find(spec.entity.Of(rec));
-    if (hit != listed.file_of_entity.end()) {
-      EntityFile& file = listed.files[hit->second];
-      char* key = keys.data() + width * r;
-      std::memcpy(key, &hit->second, sizeof hit->second);
-      size_t at = sizeof hit->second;
-      for (const Slice& s : spec.compare) {
-        s.Of(rec).copy(key + at, s.length);
-        at += s.length;
-      }
-      int32_t& first = first_stored.try_emplace(std::string_view(key, width), -1).first->second;
+    if (same.file_of[r] >= 0) {
+      EntityFile& file = listed.files[same.file_of[r]];
+      int32_t& first = first_stored[same.first_of[r]];
       // The first stored record of the part not newer than this one is
       // replaced; without one the record is appended.
-      const std::string_view date = kCreationDate.Of(rec);
+      const std::string_view date = kCreationDate.Of(input.Record(r));
       int32_t t = first, last = -1;
       while (t >= 0 && !stored_not_newer(file.records[t], date))
         last = t, t = file.same_part_next[t];
