@@ -55,7 +55,7 @@ TEST_F(InterruptedRunsTest, StepsThatReadAStepCutShortRefuseWithItsLine) {
       "incomplete; press Command3 again";
   ASSERT_EQ(said.size(), 2u);
   EXPECT_EQ(said[0], line);
-  // Said once in a process: taken again, nothing.
+  // Said once while the data directory is open: taken again, nothing.
   EXPECT_TRUE(TakeJournal(journal, dir).empty());
 
   auto refusal = [&](BuildStep step) {

@@ -885,8 +885,8 @@ std::string StateKey(const Sweep& s, const Image& state) {
 
 // A time of its own for the runs that an end at a moment (a call k and a way
 // of ending) left in the journal, as ends at different moments give them: a
-// program says a run of the journal once per process, and the fresh starts
-// of the sweep share one.
+// program says a run of the journal once while its data directory is open,
+// and the fresh starts of the sweep may share one open data directory.
 std::string TimeOfCrash(std::int64_t moment) {
   char text[32];
   std::snprintf(text, sizeof text, "2001-01-%02d %02d:%02d:%02d",
