@@ -58,19 +58,10 @@ class Terminal {
 
   // Reads until the screen so far holds `text` `times` times; false when
   // the program ends or stays silent for long first.
-  bool WaitFor(const std::string& text, int times = 1) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (Count(text) < times) {
-      if (std::chrono::steady_clock::now() > give_up) return false;
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      char buf[4096];
-      ssize_t n = read(fd_, buf, sizeof buf);
-      if (n <= 0) return false;
-      screen_.append(buf, static_cast<size_t>(n));
-    }
-    return true;
-  }
+  bool WaitFor(const std::string& text, int times = 1) { return WaitFrom(0, text, times); }
+  // Reads until the program has echoed the keys last typed, `keys`: a word
+  // typed may be on the screen already, in the list of commands or in help.
+  bool WaitForEcho(const std::string& keys) { return WaitFrom(typed_at_, keys, 1); }
   // Waits until the line editor holds the terminal (no line mode, no echo):
   // keys typed before it does are echoed by the terminal itself, an arrow as
   // "^[[A". A slower build (under the sanitizers) shows the prompt well before
@@ -85,6 +76,7 @@ class Terminal {
     return true;
   }
   void Type(const std::string& keys) {
+    typed_at_ = screen_.size();
     ASSERT_EQ(write(fd_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
   // Exit status after the end of input.
@@ -103,22 +95,44 @@ class Terminal {
   }
 
  private:
-  int Count(const std::string& text) const {
+  bool WaitFrom(size_t from, const std::string& text, int times) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Count(from, text) < times) {
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      pollfd p{fd_, POLLIN, 0};
+      if (poll(&p, 1, 100) <= 0) continue;
+      char buf[4096];
+      ssize_t n = read(fd_, buf, sizeof buf);
+      if (n <= 0) return false;
+      screen_.append(buf, static_cast<size_t>(n));
+    }
+    return true;
+  }
+  int Count(size_t from, const std::string& text) const {
     int n = 0;
-    for (size_t at = screen_.find(text); at != std::string::npos; at = screen_.find(text, at + 1))
+    for (size_t at = screen_.find(text, from); at != std::string::npos;
+         at = screen_.find(text, at + 1))
       ++n;
     return n;
   }
   int fd_ = -1;
   pid_t pid_ = -1;
   std::string screen_;
+  size_t typed_at_ = 0;  // the length of the screen when keys were last typed
 };
 
-TEST(Prompt, UpArrowRecallsAndAMessageBoxKeepsATypedCommand) {
-  fs::path dir = fs::temp_directory_path() / "volq_e2e_prompt";
+// DIR under the temporary folder, made anew with an empty data directory
+// (DIR/data) and configuration folder (DIR/cfg).
+fs::path FreshDir(const std::string& name) {
+  const fs::path dir = fs::temp_directory_path() / name;
   fs::remove_all(dir);
   fs::create_directories(dir / "data");
   fs::create_directories(dir / "cfg");
+  return dir;
+}
+
+TEST(Prompt, UpArrowRecallsAndAMessageBoxKeepsATypedCommand) {
+  const fs::path dir = FreshDir("volq_e2e_prompt");
   {
     Terminal t(dir);
     ASSERT_TRUE(t.started());
@@ -158,10 +172,7 @@ TEST(Prompt, UpArrowRecallsAndAMessageBoxKeepsATypedCommand) {
 // them; Ctrl-C drops the half-typed download instead of ending the program,
 // and Ctrl-D on an empty line ends it (nothing failed: status 0).
 TEST(Prompt, CtrlCClearsTheLineAndCtrlDEnds) {
-  fs::path dir = fs::temp_directory_path() / "volq_e2e_prompt_keys";
-  fs::remove_all(dir);
-  fs::create_directories(dir / "data");
-  fs::create_directories(dir / "cfg");
+  const fs::path dir = FreshDir("volq_e2e_prompt_keys");
   {
     Terminal t(dir, 80);
     ASSERT_TRUE(t.started());
@@ -177,7 +188,7 @@ TEST(Prompt, CtrlCClearsTheLineAndCtrlDEnds) {
     ASSERT_TRUE(t.WaitFor(prompt, 2)) << t.screen();
     ASSERT_TRUE(t.WaitForLineEditor()) << t.screen();
     t.Type("press Command2");
-    ASSERT_TRUE(t.WaitFor("press Command2")) << t.screen();
+    ASSERT_TRUE(t.WaitForEcho("press Command2")) << t.screen();
     t.Type("\x03");  // Ctrl-C
     ASSERT_TRUE(t.WaitFor("^C")) << t.screen();
     ASSERT_TRUE(t.WaitFor(prompt, 3)) << t.screen();
@@ -190,6 +201,32 @@ TEST(Prompt, CtrlCClearsTheLineAndCtrlDEnds) {
     t.WaitFor("never printed");  // to the end of output
     EXPECT_EQ(t.Status(), 0) << t.screen();
     EXPECT_EQ(t.screen().find("JVOpen"), std::string::npos) << t.screen();  // no download ran
+  }
+  fs::remove_all(dir);
+}
+
+// Ctrl-C the moment a key is typed, while the line editor may still be
+// drawing it rather than waiting for the next key: every time the line is
+// dropped (^C) and the prompt comes again, without another key to wake it.
+TEST(Prompt, CtrlCRightAfterAKeyAlwaysBringsANewPrompt) {
+  const fs::path dir = FreshDir("volq_e2e_prompt_quick");
+  {
+    Terminal t(dir);
+    ASSERT_TRUE(t.started());
+    const std::string prompt = "VOLQF1C：メイン> ";
+    ASSERT_TRUE(t.WaitFor(prompt)) << t.screen();
+    for (int round = 1; round <= 30; ++round) {
+      SCOPED_TRACE(round);
+      ASSERT_TRUE(t.WaitForLineEditor()) << t.screen();
+      t.Type("x");
+      t.Type("\x03");  // Ctrl-C
+      ASSERT_TRUE(t.WaitFor("^C", round)) << t.screen();
+      ASSERT_TRUE(t.WaitFor(prompt, round + 1)) << t.screen();
+    }
+    ASSERT_TRUE(t.WaitForLineEditor()) << t.screen();
+    t.Type("\x04");              // Ctrl-D
+    t.WaitFor("never printed");  // to the end of output
+    EXPECT_EQ(t.Status(), 0) << t.screen();
   }
   fs::remove_all(dir);
 }
@@ -217,10 +254,7 @@ pid_t ChildOf(pid_t parent) {
 // the shell that started it, in the same process group, goes on and finds
 // the terminal in line mode again, and the status is 128 + the signal.
 TEST(Prompt, ASignalAtThePromptEndsTheProgramAloneAndRestoresTheTerminal) {
-  fs::path dir = fs::temp_directory_path() / "volq_e2e_prompt_signal";
-  fs::remove_all(dir);
-  fs::create_directories(dir / "data");
-  fs::create_directories(dir / "cfg");
+  const fs::path dir = FreshDir("volq_e2e_prompt_signal");
   const struct {
     int signal;
     const char* status;
@@ -235,7 +269,7 @@ TEST(Prompt, ASignalAtThePromptEndsTheProgramAloneAndRestoresTheTerminal) {
     ASSERT_TRUE(t.WaitFor("VOLQF1C：メイン> ")) << t.screen();
     ASSERT_TRUE(t.WaitForLineEditor()) << t.screen();
     t.Type("show");  // half a line: the line editor holds the terminal
-    ASSERT_TRUE(t.WaitFor("show")) << t.screen();
+    ASSERT_TRUE(t.WaitForEcho("show")) << t.screen();
     const pid_t program = ChildOf(t.pid());
     ASSERT_GT(program, 0);
     ASSERT_EQ(kill(program, c.signal), 0);

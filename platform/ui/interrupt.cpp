@@ -29,4 +29,8 @@ bool InterruptCatcher::Take() {
   return was;
 }
 
+bool InterruptCatcher::Pending() const {
+  return interrupted != 0 || StopRequestsNoted() != stops_seen_;
+}
+
 }  // namespace volq

@@ -26,6 +26,8 @@ class InterruptCatcher {
   // Whether Ctrl-C (or, inside a run, another stop signal) came since the
   // last Take (or since the catcher began).
   bool Take();
+  // The same, without taking it.
+  bool Pending() const;
 
  private:
   struct sigaction saved_ {};

@@ -11,6 +11,8 @@ struct history;
 
 namespace volq {
 
+class InterruptCatcher;
+
 class LineEditor {
  public:
   // Standard input and output of the process; a UTF-8 character locale is
@@ -36,10 +38,14 @@ class LineEditor {
 
  private:
   static char* Prompt(editline* el);
+  // libedit's reader of one key (a character): -1 when a signal ends the
+  // wait, 0 at the end of input.
+  static int ReadKey(editline* el, wchar_t* key);
   editline* el_ = nullptr;
   history* history_ = nullptr;
   std::string prompt_;
   int stop_signal_ = 0;
+  const InterruptCatcher* interrupt_ = nullptr;  // Read's, while it reads
 };
 
 }  // namespace volq
