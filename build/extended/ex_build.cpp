@@ -1,7 +1,10 @@
 #include "build/extended/ex_build.h"
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "build/extended/uma_ex_record.h"
 #include "build/step/step_inputs.h"
@@ -64,6 +67,7 @@ TextMap<HorseRow> ReadHorses(StepContext& ctx, const FramedRecords* um) {
                   kInvitation = HorseField("invitation_region"),
                   kSire = HorseField("ancestor[0].breeding_number"),
                   kDam = HorseField("ancestor[1].breeding_number");
+  horses.reserve(static_cast<size_t>(um->Count()));
   for (int32_t i = 1; i <= um->Count(); ++i) {
     const std::string_view r = um->View(i);
     HorseRow row;
@@ -92,27 +96,70 @@ TextMap<ExJockeyValues> ReadJockeys(const FramedRecords* ks) {
   return jockeys;
 }
 
-// Racecourse, year, month-day and race number: 12 characters. The race id
-// stands at the same place in race and race-entry records.
-std::string RaceKey(std::string_view rec) {
-  constexpr Slice kVenue = RaceField("race.venue"), kYear = RaceField("race.year"),
-                  kMonthDay = RaceField("race.month_day"), kNumber = RaceField("race.race_number");
-  std::string key;
-  key.append(kVenue.Of(rec)).append(kYear.Of(rec));
-  key.append(kMonthDay.Of(rec)).append(kNumber.Of(rec));
-  return key;
-}
-
-// The race table by key; the last record of a key wins.
-TextMap<std::string_view> ReadRaces(const FramedRecords* ra) {
-  TextMap<std::string_view> races;
-  if (!ra) return races;
-  for (int32_t i = 1; i <= ra->Count(); ++i) {
-    const std::string_view r = ra->View(i);
-    races[RaceKey(r)] = r;
+// The race table by race id (racecourse, year, month-day and race number:
+// 12 characters, at the same place in race and race-entry records); the last
+// record of an id wins. The id is packed in two words and the table probed in
+// place: every race entry of every horse looks its race up here.
+class RaceTable {
+ public:
+  explicit RaceTable(const FramedRecords* ra) {
+    const int32_t n = ra ? ra->Count() : 0;
+    size_t size = 16;
+    while (size < 2 * static_cast<size_t>(n)) size *= 2;
+    slots_.resize(size);
+    for (int32_t i = 1; i <= n; ++i) {
+      const std::string_view r = ra->View(i);
+      const Id id = IdOf(r);
+      Slot& s = slots_[Probe(id)];
+      s.id = id;
+      s.used = true;
+      s.record = r;
+    }
   }
-  return races;
-}
+
+  // The race of race-entry record `rec`, nullptr when the table lacks it.
+  const std::string_view* Find(std::string_view rec) const {
+    const Slot& s = slots_[Probe(IdOf(rec))];
+    return s.used ? &s.record : nullptr;
+  }
+
+ private:
+  struct Id {
+    uint64_t head = 0;
+    uint32_t tail = 0;
+    bool operator==(const Id&) const = default;
+  };
+  struct Slot {
+    Id id;
+    bool used = false;
+    std::string_view record;
+  };
+  static constexpr Slice kId[] = {RaceField("race.venue"), RaceField("race.year"),
+                                  RaceField("race.month_day"), RaceField("race.race_number")};
+  static constexpr int kIdLength = 12;
+  static_assert(kId[0].length + kId[1].length + kId[2].length + kId[3].length == kIdLength);
+
+  // Records are whole (a trailing partial one comes padded), so each part
+  // fills its place.
+  static Id IdOf(std::string_view rec) {
+    char text[kIdLength] = {};
+    size_t at = 0;
+    for (const Slice& s : kId) at += s.Of(rec).copy(text + at, s.length);
+    Id id;
+    std::memcpy(&id.head, text, sizeof id.head);
+    std::memcpy(&id.tail, text + sizeof id.head, sizeof id.tail);
+    return id;
+  }
+  // The slot holding `id`, or the empty one where it would go.
+  size_t Probe(const Id& id) const {
+    uint64_t h = (id.head ^ (uint64_t{id.tail} << 17)) * 0x9E3779B97F4A7C15ull;
+    const size_t mask = slots_.size() - 1;
+    size_t at = static_cast<size_t>(h ^ (h >> 29)) & mask;
+    while (slots_[at].used && !(slots_[at].id == id)) at = (at + 1) & mask;
+    return at;
+  }
+  std::vector<Slot> slots_;
+};
 
 // The sale of each horse: its last line in the table.
 TextMap<ExSaleValues> LastSales(const MarketSaleTable& sales) {
@@ -154,12 +201,12 @@ std::string ExtendedRecordBuild(StepContext& ctx, const MarketSaleTable& sales) 
   const auto ks = OpenNewRecords(ctx, kKsNewFile, kJockeyLength, "KS");
   const TextMap<ExJockeyValues> jockeys = ReadJockeys(ks.get());
   const auto ra = OpenNewRecords(ctx, kRaNewFile, kRaceLength, "RA");
-  const TextMap<std::string_view> races = ReadRaces(ra.get());
+  const RaceTable races(ra.get());
   const TextMap<ExSaleValues> last_sale = LastSales(sales);
 
   static const ExHorseValues kNoHorse{};
   static const ExJockeyValues kNoJockey{};
-  std::string bytes, ex;
+  std::string bytes;
   const auto count = static_cast<int64_t>(list.size());
   for (int64_t h = 0; h < count; ++h) {
     const std::string& id = list[h];
@@ -187,17 +234,18 @@ std::string ExtendedRecordBuild(StepContext& ctx, const MarketSaleTable& sales) 
       bytes.reserve(static_cast<size_t>(n) * kUmaExLength);
       for (int32_t j = 1; j <= n; ++j) {
         const std::string_view rec = se->View(j);
-        const auto race = races.find(RaceKey(rec));
+        const std::string_view* race = races.Find(rec);
         std::string_view rv;
         const ExJockeyValues* jv = &kNoJockey;
-        if (race != races.end()) {
-          rv = race->second;
+        if (race) {
+          rv = *race;
           static const Slice kJockey = RaceEntryField("jockey_code");
           const auto jockey = jockeys.find(kJockey.Of(rec));
           if (jockey != jockeys.end()) jv = &jockey->second;
         }
-        FillUmaExRecord(ex, rec, rv, hv, sv, *jv);
-        bytes += ex;
+        const size_t at = bytes.size();
+        bytes.resize(at + kUmaExLength);
+        FillUmaExRecord(bytes.data() + at, rec, rv, hv, sv, *jv);
       }
     });
     if (!read) bytes.clear();  // the file stays empty, as for a horse without entries

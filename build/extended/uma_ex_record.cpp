@@ -1,6 +1,7 @@
 #include "build/extended/uma_ex_record.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "common/records.h"
@@ -64,8 +65,17 @@ constexpr Slice kBlank[] = {
     LayoutSpan(kUmaExTable, "pedigree[1].birth_year", "pedigree[1].birthplace"),
     LayoutSpan(kUmaExTable, "pedigree[3]", "pedigree[6]")};
 
-void CopyRuns(std::string& ex, std::string_view src, const std::vector<Copy>& runs) {
-  for (const Copy& c : runs) PutText(ex, c.ex, c.src.Of(src));
+// PutText on the record's bytes in place: a step writes hundreds of
+// thousands of these records, each of some forty fields.
+void Put(char* ex, Slice field, std::string_view text) {
+  const size_t width = static_cast<size_t>(field.length);
+  const size_t n = std::min(text.size(), width);
+  if (n > 0) std::memcpy(ex + field.offset, text.data(), n);
+  std::memset(ex + field.offset + n, ' ', width - n);
+}
+
+void CopyRuns(char* ex, std::string_view src, const std::vector<Copy>& runs) {
+  for (const Copy& c : runs) Put(ex, c.ex, c.src.Of(src));
 }
 
 }  // namespace
@@ -78,32 +88,31 @@ const ExSaleValues& NoSaleValues() {
   return v;
 }
 
-void FillUmaExRecord(std::string& ex, std::string_view se, std::string_view ra,
-                     const ExHorseValues& horse, const ExSaleValues& sale,
-                     const ExJockeyValues& jockey) {
-  ex.assign(kUmaExLength, '\0');
+void FillUmaExRecord(char* ex, std::string_view se, std::string_view ra, const ExHorseValues& horse,
+                     const ExSaleValues& sale, const ExJockeyValues& jockey) {
+  std::memset(ex, 0, kUmaExLength);
   CopyRuns(ex, se, FromEntry());
   CopyRuns(ex, ra, FromRace());
-  PutText(ex, UmaEx("foal_order"), horse.foal_order);
-  PutText(ex, UmaEx("sale.code"), sale.code);
-  PutText(ex, UmaEx("sale.host"), sale.host);
-  PutText(ex, UmaEx("sale.name"), sale.name);
-  PutText(ex, UmaEx("sale.start_date"), sale.start_date);
-  PutText(ex, UmaEx("sale.end_date"), sale.end_date);
-  PutText(ex, UmaEx("sale.age"), sale.age);
-  PutText(ex, UmaEx("sale.price"), sale.price);
+  Put(ex, UmaEx("foal_order"), horse.foal_order);
+  Put(ex, UmaEx("sale.code"), sale.code);
+  Put(ex, UmaEx("sale.host"), sale.host);
+  Put(ex, UmaEx("sale.name"), sale.name);
+  Put(ex, UmaEx("sale.start_date"), sale.start_date);
+  Put(ex, UmaEx("sale.end_date"), sale.end_date);
+  Put(ex, UmaEx("sale.age"), sale.age);
+  Put(ex, UmaEx("sale.price"), sale.price);
   // The dates of 8 characters fill their year, month and day parts (4 + 2 + 2).
-  PutText(ex, UmaEx("birth_date"), horse.birth_date);
-  PutText(ex, UmaEx("invitation"), horse.invitation);
-  PutText(ex, UmaEx("breeder_code"), horse.breeder);
-  PutText(ex, UmaEx("birthplace"), horse.birthplace);
-  PutText(ex, UmaEx("pedigree[0].breeding_number"), horse.sire);
-  PutText(ex, UmaEx("pedigree[1].breeding_number"), horse.dam);
-  for (const Slice& s : kBlank) PutText(ex, s, {});
-  PutText(ex, UmaEx("jockey_birth_date"), jockey.birth_date);
-  PutText(ex, UmaEx("jockey_sex"), jockey.sex);
-  PutText(ex, UmaEx("jockey_invitation"), jockey.invitation);
-  PutText(ex, UmaEx("qualification"), jockey.qualification);
+  Put(ex, UmaEx("birth_date"), horse.birth_date);
+  Put(ex, UmaEx("invitation"), horse.invitation);
+  Put(ex, UmaEx("breeder_code"), horse.breeder);
+  Put(ex, UmaEx("birthplace"), horse.birthplace);
+  Put(ex, UmaEx("pedigree[0].breeding_number"), horse.sire);
+  Put(ex, UmaEx("pedigree[1].breeding_number"), horse.dam);
+  for (const Slice& s : kBlank) Put(ex, s, {});
+  Put(ex, UmaEx("jockey_birth_date"), jockey.birth_date);
+  Put(ex, UmaEx("jockey_sex"), jockey.sex);
+  Put(ex, UmaEx("jockey_invitation"), jockey.invitation);
+  Put(ex, UmaEx("qualification"), jockey.qualification);
 }
 
 }  // namespace volq

@@ -38,12 +38,12 @@ struct ExJockeyValues {
   std::string_view qualification;  // KS 228:1
 };
 
-// Fills `ex` (resized to kUmaExLength) from race-entry record `se`, the race
-// record `ra` (empty when the race is not in the race NEW file: the race
-// fields are then blank) and the values above. Bytes 320-353 and 526 are
+// Fills the kUmaExLength bytes at `ex` (in place in the buffer of a horse's
+// whole file) from race-entry record `se`, the race record `ra` (empty when
+// the race is not in the race NEW file: the race fields are then blank) and
+// the values above. Bytes 320-353 and 526 are
 // never assigned: they hold NUL bytes.
-void FillUmaExRecord(std::string& ex, std::string_view se, std::string_view ra,
-                     const ExHorseValues& horse, const ExSaleValues& sale,
-                     const ExJockeyValues& jockey);
+void FillUmaExRecord(char* ex, std::string_view se, std::string_view ra, const ExHorseValues& horse,
+                     const ExSaleValues& sale, const ExJockeyValues& jockey);
 
 }  // namespace volq
