@@ -196,9 +196,12 @@ class PosixFileSystem : public FileSystem {
       case WriteMode::ReadWrite:
         flags |= O_RDWR;
         break;
+      case WriteMode::Fresh:
+        flags |= O_RDWR | O_EXCL;
+        break;
     }
     return AtFile(p, [&](int dir, const char* name) {
-      if (mode == WriteMode::Temporary) {
+      if (mode == WriteMode::Temporary || mode == WriteMode::Fresh) {
         // Made new (O_EXCL): a regular file of one link.
         const int fd = ::openat(dir, name, flags | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) return Errno();
@@ -458,6 +461,14 @@ class NameCaseFiles final : public FileSystemWrapper {
     // The one stop check of the writers: a run asked to stop ends before
     // its next file, never inside one.
     StopAtFileBoundary();
+    if ((mode == WriteMode::InPlace || mode == WriteMode::ReadWrite) && KnownMissing(p)) {
+      // Made new; one made meanwhile outside the seam is opened as asked.
+      const int err = target().OpenForWriting(p, WriteMode::Fresh, out);
+      if (err != EEXIST) {
+        if (err == 0) Created(p);
+        return err;
+      }
+    }
     const int err = target().OpenForWriting(p, mode, out);
     // A temporary file of a replacement names no file until it is renamed.
     if (err == 0 && mode != WriteMode::Temporary) Created(p);
@@ -510,6 +521,14 @@ class NameCaseFiles final : public FileSystemWrapper {
   explicit NameCaseFiles(FileSystem* target) : FileSystemWrapper(target) {}
 
  private:
+  // True when the folder of p is listed and holds no name of p's in any case.
+  bool KnownMissing(const fs::path& p) {
+    std::lock_guard lock(mutex_);
+    if (folders_.empty()) return false;
+    auto it = folders_.find(p.parent_path().string());
+    return it != folders_.end() && !it->second.contains(AsciiLower(p.filename().string()));
+  }
+
   void Created(const fs::path& p) {
     std::lock_guard lock(mutex_);
     if (folders_.empty()) return;
