@@ -138,9 +138,11 @@ class CountingFiles : public FileSystemWrapper {
   }
   int OpenForWriting(const fs::path& p, WriteMode mode, OpenedFile& out) override {
     opens[p.filename().string()].push_back(mode);
+    if (p.filename() == refused) return ENOSPC;
     return FileSystemWrapper::OpenForWriting(p, mode, out);
   }
   std::map<std::string, int> stats, lists;
+  std::string refused;  // the name whose every open fails
   std::map<std::string, std::vector<WriteMode>> opens;
 };
 
@@ -185,6 +187,13 @@ TEST_F(FsTest, ANameTheListedFolderDoesNotHoldIsMadeNew) {
   counting.opens.clear();
   WriteWholeFile(folder / "New.dat", "newer", Rewrite::FromFirstChange);
   EXPECT_EQ(counting.opens["New.dat"], std::vector<WriteMode>{M::ReadWrite});
+  // One that could not be made is not held: made new at the next try.
+  counting.refused = "Full.dat";
+  EXPECT_THROW(WriteWholeFile(folder / "Full.dat", "x", Rewrite::FromFirstChange), Failure);
+  counting.refused.clear();
+  counting.opens.clear();
+  WriteWholeFile(folder / "Full.dat", "x", Rewrite::FromFirstChange);
+  EXPECT_EQ(counting.opens["Full.dat"], std::vector<WriteMode>{M::Fresh});
   EXPECT_EQ(counting.lists["KYOSOBA"], 1);
 }
 
