@@ -136,8 +136,66 @@ class CountingFiles : public FileSystemWrapper {
     ++lists[p.filename().string()];
     return FileSystemWrapper::List(p, names);
   }
+  int OpenForWriting(const fs::path& p, WriteMode mode, OpenedFile& out) override {
+    opens[p.filename().string()].push_back(mode);
+    if (p.filename() == refused) return ENOSPC;
+    return FileSystemWrapper::OpenForWriting(p, mode, out);
+  }
   std::map<std::string, int> stats, lists;
+  std::string refused;  // the name whose every open fails
+  std::map<std::string, std::vector<WriteMode>> opens;
 };
+
+// A file of a listed folder that the listing does not hold is made new,
+// without a look at what stands at its name; any other is opened as asked.
+TEST_F(FsTest, ANameTheListedFolderDoesNotHoldIsMadeNew) {
+  MemoryFileSystem memory;
+  CountingFiles counting(&memory);
+  DataDir d(root_, counting);
+  const fs::path folder = root_ / "KYOSOBA";
+  memory.MakeFolders(folder);
+  memory.MakeFolders(root_ / "UNLISTED");
+  WriteWholeFile(d.EntityPath("KYOSOBA", "Held"), "held bytes");
+  // Made beside the seam after the folder was listed.
+  OpenedFile f;
+  ASSERT_EQ(memory.OpenForWriting(folder / "Beside.dat", WriteMode::InPlace, f), 0);
+  ASSERT_EQ(memory.Write(f.handle, "former longer bytes"), 0);
+  ASSERT_EQ(memory.Close(f.handle), 0);
+  using M = WriteMode;
+  struct Case {
+    fs::path path;
+    Rewrite how;
+    std::vector<WriteMode> opens;  // as they reach the file system
+  };
+  const Case cases[] = {
+      {folder / "New.dat", Rewrite::FromFirstChange, {M::Fresh}},
+      {folder / "Whole.dat", Rewrite::Whole, {M::Fresh}},
+      {folder / "Held.dat", Rewrite::FromFirstChange, {M::ReadWrite}},
+      {folder / "HELD.dat", Rewrite::Whole, {M::InPlace}},  // held in another case
+      {folder / "Beside.dat", Rewrite::FromFirstChange, {M::Fresh, M::ReadWrite}},
+      {root_ / "UNLISTED" / "x.dat", Rewrite::Whole, {M::InPlace}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    counting.opens.clear();
+    WriteWholeFile(c.path, "new", c.how);
+    EXPECT_EQ(counting.opens[c.path.filename().string()], c.opens);
+    ASSERT_NE(memory.Peek(c.path), nullptr);
+    EXPECT_EQ(*memory.Peek(c.path), "new");
+  }
+  // What was made new is held from then on.
+  counting.opens.clear();
+  WriteWholeFile(folder / "New.dat", "newer", Rewrite::FromFirstChange);
+  EXPECT_EQ(counting.opens["New.dat"], std::vector<WriteMode>{M::ReadWrite});
+  // One that could not be made is not held: made new at the next try.
+  counting.refused = "Full.dat";
+  EXPECT_THROW(WriteWholeFile(folder / "Full.dat", "x", Rewrite::FromFirstChange), Failure);
+  counting.refused.clear();
+  counting.opens.clear();
+  WriteWholeFile(folder / "Full.dat", "x", Rewrite::FromFirstChange);
+  EXPECT_EQ(counting.opens["Full.dat"], std::vector<WriteMode>{M::Fresh});
+  EXPECT_EQ(counting.lists["KYOSOBA"], 1);
+}
 
 TEST_F(FsTest, ANameIsAnsweredFromTheFolderListedOnceLookingUpOnDiskOnlyAnotherCase) {
   MemoryFileSystem memory;

@@ -109,7 +109,7 @@ int FaultFileSystem::OpenForReading(const fs::path& p, OpenedFile& out) {
 int FaultFileSystem::OpenForWriting(const fs::path& p, WriteMode mode, OpenedFile& out) {
   // It takes space when it creates the file.
   EntryInfo info;
-  const bool creates = mode == WriteMode::Temporary ||
+  const bool creates = mode == WriteMode::Temporary || mode == WriteMode::Fresh ||
                        (inner_.Stat(p, info) == 0 && info.kind == EntryKind::Missing);
   if (const int err = Count("open for writing", p.string(), creates)) return err;
   const int err = inner_.OpenForWriting(p, mode, out);

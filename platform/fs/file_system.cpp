@@ -196,9 +196,12 @@ class PosixFileSystem : public FileSystem {
       case WriteMode::ReadWrite:
         flags |= O_RDWR;
         break;
+      case WriteMode::Fresh:
+        flags |= O_RDWR | O_EXCL;
+        break;
     }
     return AtFile(p, [&](int dir, const char* name) {
-      if (mode == WriteMode::Temporary) {
+      if (mode == WriteMode::Temporary || mode == WriteMode::Fresh) {
         // Made new (O_EXCL): a regular file of one link.
         const int fd = ::openat(dir, name, flags | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) return Errno();
@@ -449,6 +452,35 @@ FileSystem& Installed() { return *Current().load(std::memory_order_acquire); }
 
 }  // namespace
 
+// The folder and name of a path as the names of the folders are keyed:
+// split at its last slash where that is plain, else as the path library
+// splits it.
+struct FolderAndName {
+  explicit FolderAndName(const fs::path& p) {
+    const std::string& s = p.native();
+    const size_t slash = s.rfind('/');
+    if (slash != std::string::npos && slash > 0 && s[slash - 1] != '/' && slash + 1 < s.size()) {
+      folder = std::string_view(s).substr(0, slash);
+      name = std::string_view(s).substr(slash + 1);
+    } else {
+      kept_folder = p.parent_path().string();
+      kept_name = p.filename().string();
+      folder = kept_folder;
+      name = kept_name;
+    }
+  }
+  std::string_view folder, name;
+
+ private:
+  std::string kept_folder, kept_name;
+};
+
+// Folder names are looked up by a view of a path, without a copy.
+struct ViewHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 // The names of the folders looked up in by case, kept true by every create,
 // rename and delete that passes it. A mutex: the sample generator writes
 // from several threads.
@@ -458,6 +490,14 @@ class NameCaseFiles final : public FileSystemWrapper {
     // The one stop check of the writers: a run asked to stop ends before
     // its next file, never inside one.
     StopAtFileBoundary();
+    if ((mode == WriteMode::InPlace || mode == WriteMode::ReadWrite) && ClaimMissing(p)) {
+      // Made new; one made meanwhile outside the seam is opened as asked.
+      const int err = target().OpenForWriting(p, WriteMode::Fresh, out);
+      if (err != EEXIST) {
+        if (err != 0) Deleted(p);  // the name it was held under
+        return err;
+      }
+    }
     const int err = target().OpenForWriting(p, mode, out);
     // A temporary file of a replacement names no file until it is renamed.
     if (err == 0 && mode != WriteMode::Temporary) Created(p);
@@ -481,7 +521,7 @@ class NameCaseFiles final : public FileSystemWrapper {
 
   int Find(const fs::path& dir, std::string_view name, std::string& on_disk) {
     on_disk.clear();
-    const std::string key = dir.string();
+    const std::string& key = dir.native();
     const std::string lower = AsciiLower(name);
     {
       std::lock_guard lock(mutex_);
@@ -510,28 +550,42 @@ class NameCaseFiles final : public FileSystemWrapper {
   explicit NameCaseFiles(FileSystem* target) : FileSystemWrapper(target) {}
 
  private:
-  void Created(const fs::path& p) {
+  using Names = std::unordered_map<std::string, std::string>;  // lower-case name -> name on disk
+
+  // The names of a listed folder, null for one not listed. The caller holds mutex_.
+  Names* Listed(std::string_view folder) {
+    if (folders_.empty()) return nullptr;
+    auto it = folders_.find(folder);
+    return it == folders_.end() ? nullptr : &it->second;
+  }
+
+  // True when the folder of p is listed and holds no name of p's in any
+  // case: p's name is held from now on, as the file about to be made.
+  bool ClaimMissing(const fs::path& p) {
+    const FolderAndName at(p);
     std::lock_guard lock(mutex_);
-    if (folders_.empty()) return;
-    auto it = folders_.find(p.parent_path().string());
-    if (it == folders_.end()) return;
-    std::string name = p.filename().string();
-    it->second.try_emplace(AsciiLower(name), std::move(name));
+    Names* names = Listed(at.folder);
+    return names && names->try_emplace(AsciiLower(at.name), at.name).second;
+  }
+
+  void Created(const fs::path& p) {
+    const FolderAndName at(p);
+    std::lock_guard lock(mutex_);
+    if (Names* names = Listed(at.folder)) names->try_emplace(AsciiLower(at.name), at.name);
   }
 
   void Deleted(const fs::path& p) {
+    const FolderAndName at(p);
     std::lock_guard lock(mutex_);
-    if (folders_.empty()) return;
-    auto it = folders_.find(p.parent_path().string());
-    if (it == folders_.end()) return;
-    const std::string name = p.filename().string();
-    auto hit = it->second.find(AsciiLower(name));
-    if (hit != it->second.end() && hit->second == name) it->second.erase(hit);
+    Names* names = Listed(at.folder);
+    if (!names) return;
+    auto hit = names->find(AsciiLower(at.name));
+    if (hit != names->end() && hit->second == at.name) names->erase(hit);
   }
 
   std::mutex mutex_;
-  // folder -> (lower-case name -> name on disk)
-  std::unordered_map<std::string, std::unordered_map<std::string, std::string>> folders_;
+  // folder -> its names
+  std::unordered_map<std::string, Names, ViewHash, std::equal_to<>> folders_;
 };
 
 std::shared_ptr<NameCaseFiles> MakeNameCaseFiles(FileSystem* target) {

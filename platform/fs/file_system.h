@@ -120,6 +120,11 @@ enum class WriteMode {
   Append,
   // Read and written (Read, WriteAt, Truncate): created when missing.
   ReadWrite,
+  // Read and written as ReadWrite, but made new: EEXIST when anything
+  // stands at the name. What the seam opens a file to be written in place by
+  // when its listing of the folder holds no such name (a fresh folder's
+  // hundred thousand outputs), sparing the look at what stands there.
+  Fresh,
 };
 
 // A file mapped read-only into memory, unmapped when destroyed.

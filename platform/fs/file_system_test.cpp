@@ -99,6 +99,7 @@ TEST_F(SeamTest, SymlinkInPlaceOfAFileIsRefusedAndNothingOutsideIsTouched) {
       {"read-write", [&] { return open_link(WriteMode::ReadWrite); }, ELOOP},
       // A temporary file is only ever made where nothing stands.
       {"temporary", [&] { return open_link(WriteMode::Temporary); }, EEXIST},
+      {"fresh", [&] { return open_link(WriteMode::Fresh); }, EEXIST},
       {"replace", [&] { return files().Replace(data_ / "UMAGOTOSETUP" / "new.tmp", link); }, ELOOP},
       {"delete", [&] { return files().Delete(link); }, ELOOP},
   };
@@ -315,6 +316,8 @@ TEST_F(SeamTest, EachCallFailsWithItsStatedErrnoAndChangesNothing) {
       {"append to a read-only file", [&] { return open_as("ro.dat", WriteMode::Append); }, EACCES},
       {"update a read-only file", [&] { return open_as("ro.dat", WriteMode::ReadWrite); }, EACCES},
       {"temporary over a file", [&] { return open_as("file.dat", WriteMode::Temporary); }, EEXIST},
+      {"fresh over a file", [&] { return open_as("file.dat", WriteMode::Fresh); }, EEXIST},
+      {"fresh over a folder", [&] { return open_as("SUB", WriteMode::Fresh); }, EEXIST},
       {"delete a missing file", [&] { return files().Delete(data_ / "none.dat"); }, ENOENT},
       {"delete a folder", [&] { return files().Delete(data_ / "SUB"); }, EISDIR},
       {"delete a read-only file", [&] { return files().Delete(data_ / "ro.dat"); }, EACCES},

@@ -248,7 +248,8 @@ int MemoryFileSystem::OpenForWriting(const fs::path& p, WriteMode mode, OpenedFi
   if (!Key(p, key)) return EINVAL;
   std::shared_ptr<Node> n;
   const Where where = Look(key);
-  if (mode == WriteMode::Temporary && (where == Where::File || where == Where::Folder)) {
+  const bool made_new = mode == WriteMode::Temporary || mode == WriteMode::Fresh;
+  if (made_new && (where == Where::File || where == Where::Folder)) {
     return EEXIST;
   }
   if (const int err = Writable(key, n)) return err;
@@ -257,9 +258,10 @@ int MemoryFileSystem::OpenForWriting(const fs::path& p, WriteMode mode, OpenedFi
     files_.emplace(key, n);
   }
   const int handle = next_handle_++;
-  out = OpenedFile{handle, mode == WriteMode::Temporary ? 0 : n->bytes->size()};
+  out = OpenedFile{handle, made_new ? 0 : n->bytes->size()};
   handles_[handle] =
-      Handle{std::move(n), 0, mode == WriteMode::ReadWrite, true, mode == WriteMode::Append};
+      Handle{std::move(n), 0, mode == WriteMode::ReadWrite || mode == WriteMode::Fresh, true,
+             mode == WriteMode::Append};
   return 0;
 }
 
