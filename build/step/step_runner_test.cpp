@@ -30,6 +30,18 @@ class TestForm : public Window {
   TestForm() : Window("FormTest", "TEST") {}
 };
 
+// Runs `step` as Command1 of a window on data directory `dir`; returns what
+// the window reported.
+HeadlessHost RunStepIn(DataDir& dir, const StepFn& step) {
+  HeadlessHost host;
+  WindowManager wm(host, "VolqBuild");
+  TestForm w;
+  wm.Open(w);
+  int32_t count = 0;
+  RunWindowStep(w, dir, count, "Command1", step);
+  return host;
+}
+
 // Runs `step` as Command1 of a window on a fresh data directory `root`
 // whose journal holds `journal`; returns what the window reported.
 HeadlessHost RunStep(const fs::path& root, const StepFn& step,
@@ -38,13 +50,7 @@ HeadlessHost RunStep(const fs::path& root, const StepFn& step,
   fs::create_directories(root);
   if (!journal.empty()) WriteWholeFile(root / kJournalName, JournalText(journal));
   DataDir dir(root);
-  HeadlessHost host;
-  WindowManager wm(host, "VolqBuild");
-  TestForm w;
-  wm.Open(w);
-  int32_t count = 0;
-  RunWindowStep(w, dir, count, "Command1", step);
-  return host;
+  return RunStepIn(dir, step);
 }
 
 // Ctrl-C during a step, met at a yield point or at the step's next open of
@@ -232,19 +238,13 @@ TEST(StepRunner, ACompletedStepsOutputsSurviveAPowerCut) {
     MemoryFileSystem memory;
     for (std::string_view folder : kDataDirFolders) memory.MakeFolders(root / folder);
     {
-      ScopedFileSystem seam(memory);
+      const DataDir former(root, memory);
       for (const auto& [file, bytes] : c.after) WriteWholeFile(root / file, "former");
     }
     memory.Load(memory.Save());  // the former files on disk
     {
-      ScopedFileSystem seam(memory);
-      DataDir dir(root);
-      HeadlessHost host;
-      WindowManager wm(host, "VolqBuild");
-      TestForm w;
-      wm.Open(w);
-      int32_t count = 0;
-      RunWindowStep(w, dir, count, "Command1", [&](StepContext& ctx) {
+      DataDir dir(root, memory);
+      const HeadlessHost host = RunStepIn(dir, [&](StepContext& ctx) {
         BeginStep(ctx, {{}, {}, c.writes});
         for (const auto& [file, bytes] : c.after) {
           if (bytes.empty())

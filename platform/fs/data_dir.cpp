@@ -47,15 +47,9 @@ OpenDirs& Open() {
   return *open;
 }
 
-std::string KeyOf(const fs::path& root) {
-  std::string key = root.native();
-  while (key.size() > 1 && key.back() == '/') key.pop_back();
-  return key;
-}
-
 // The open data directory of `root` on `base`, opened now unless one is.
 std::shared_ptr<OpenDataDir> Join(const fs::path& root, FileSystem* base) {
-  const std::string key = KeyOf(root);
+  const std::string key = RootKey(root);
   std::lock_guard lock(Open().mutex);
   for (const std::weak_ptr<OpenDataDir>& w : Open().dirs) {
     std::shared_ptr<OpenDataDir> d = w.lock();
@@ -83,7 +77,7 @@ OpenDataDir* Holding(const std::string& s) {
 }  // namespace
 
 OpenDataDir::OpenDataDir(fs::path r, FileSystem* b)
-    : root(std::move(r)), key(KeyOf(root)), base(b), names(MakeNameCaseFiles(b)) {}
+    : root(std::move(r)), key(RootKey(root)), base(b), names(MakeNameCaseFiles(b)) {}
 
 OpenDataDir::~OpenDataDir() {
   std::lock_guard lock(Open().mutex);

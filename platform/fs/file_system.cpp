@@ -43,14 +43,13 @@ void MappedFile::Adopt(const char* data, size_t size) {
   size_ = size;
 }
 
-namespace {
-
-// The text a root is matched by: its path without a trailing slash.
 std::string RootKey(const fs::path& root) {
   std::string key = root.native();
   while (key.size() > 1 && key.back() == '/') key.pop_back();
   return key;
 }
+
+namespace {
 
 // True when a name under a root has a ".." part, which could lead out of it.
 bool LeadsUp(std::string_view name) {

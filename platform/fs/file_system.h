@@ -280,6 +280,9 @@ class FileSystemWrapper : public FileSystem {
 // program, a test's plain write) are seen only by a folder listed after
 // them. Safe from several threads (the sample generator writes from several).
 class NameCaseFiles;
+// A data directory's root as its paths are matched: without trailing
+// slashes ("/" stays).
+std::string RootKey(const std::filesystem::path& root);
 // A seam keeping names by case over `target` (null: the file system
 // installed for the process, at each call).
 std::shared_ptr<NameCaseFiles> MakeNameCaseFiles(FileSystem* target);

@@ -353,13 +353,10 @@ void MemoryFileSystem::SyncEntries(const std::string& key) {
   }
 }
 
-int MemoryFileSystem::SyncFolder(const fs::path& p) {
-  std::lock_guard lock(mutex_);
-  std::string key;
+int MemoryFileSystem::FolderError(const fs::path& p, std::string& key) const {
   if (!Key(p, key)) return EINVAL;
   switch (Look(key)) {
     case Where::Folder:
-      SyncEntries(key);
       return 0;
     case Where::File:
     case Where::FileOnTheWay:
@@ -371,24 +368,22 @@ int MemoryFileSystem::SyncFolder(const fs::path& p) {
   return ENOENT;
 }
 
+int MemoryFileSystem::SyncFolder(const fs::path& p) {
+  std::lock_guard lock(mutex_);
+  std::string key;
+  if (const int err = FolderError(p, key)) return err;
+  SyncEntries(key);
+  return 0;
+}
+
 int MemoryFileSystem::SyncFileSystem(const fs::path& p) {
   std::lock_guard lock(mutex_);
   std::string key;
-  if (!Key(p, key)) return EINVAL;
-  switch (Look(key)) {
-    case Where::Folder:
-      // One file system in memory: all of it.
-      for (auto& [name, node] : files_) node->synced = node->bytes;
-      on_disk_ = files_;
-      return 0;
-    case Where::File:
-    case Where::FileOnTheWay:
-      return ENOTDIR;
-    case Where::Missing:
-    case Where::NoFolder:
-      break;
-  }
-  return ENOENT;
+  if (const int err = FolderError(p, key)) return err;
+  // One file system in memory: all of it.
+  for (auto& [name, node] : files_) node->synced = node->bytes;
+  on_disk_ = files_;
+  return 0;
 }
 
 int MemoryFileSystem::Replace(const fs::path& from, const fs::path& to) {
@@ -420,17 +415,7 @@ int MemoryFileSystem::Delete(const fs::path& p) {
 int MemoryFileSystem::List(const fs::path& p, std::vector<std::string>& names) {
   std::lock_guard lock(mutex_);
   std::string key;
-  if (!Key(p, key)) return EINVAL;
-  switch (Look(key)) {
-    case Where::Folder:
-      break;
-    case Where::File:
-    case Where::FileOnTheWay:
-      return ENOTDIR;
-    case Where::Missing:
-    case Where::NoFolder:
-      return ENOENT;
-  }
+  if (const int err = FolderError(p, key)) return err;
   names.clear();
   const std::string prefix = key == "/" ? key : key + "/";
   // Names right inside the folder: no '/' after the prefix, no leading dot.

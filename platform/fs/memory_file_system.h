@@ -140,6 +140,9 @@ class MemoryFileSystem : public FileSystem {
   static bool Key(const std::filesystem::path& p, std::string& key);
   // What stands at key, and what stands on the way to it.
   Where Look(const std::string& key) const;
+  // 0 when path p (its key into `key`) is a folder, else the errno of a
+  // call on a folder there: EINVAL a ".." part, ENOTDIR a file, ENOENT none.
+  int FolderError(const std::filesystem::path& p, std::string& key) const;
   std::shared_ptr<Node> NewNode(unsigned mode);
   void Touch(Node& n) { n.changed = ++clock_; }
   // The bytes of a node to change: its own copy when an image shares them.
